@@ -1,0 +1,75 @@
+#include "cli/run_command.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include "cli/args/parse_command_line.h"
+#include "cli/commands/handlers.h"
+#include "cli/signals.h"
+
+namespace asio = boost::asio;
+
+namespace qcli {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+commands::Outcome dispatch_instance(args::InstanceCommands command) {
+  return std::visit(
+      Overloaded{
+          [](args::InstanceListArgs a) { return commands::instance_list_command(std::move(a)); },
+          [](args::InstanceCreateArgs a) { return commands::instance_create_command(std::move(a)); },
+          [](args::InstanceDeleteArgs a) { return commands::instance_delete_command(std::move(a)); },
+          [](args::InstanceInfoArgs a) { return commands::instance_info_command(std::move(a)); },
+          [](args::InstanceListTypesArgs a) {
+            return commands::instance_list_types_command(std::move(a));
+          },
+          [](args::SshArgs a) { return commands::ssh_command(std::move(a)); },
+      },
+      std::move(command));
+}
+
+commands::Outcome dispatch_k8s(args::K8sCommands command) {
+  return std::visit(
+      Overloaded{
+          [](args::K8sListArgs a) { return commands::k8s_list_command(std::move(a)); },
+          [](args::K8sInfoArgs a) { return commands::k8s_info_command(std::move(a)); },
+          [](args::K8sSshArgs a) { return commands::k8s_ssh_command(std::move(a)); },
+          [](args::K8sUpdateKubeconfigArgs a) {
+            return commands::k8s_update_kubeconfig_command(std::move(a));
+          },
+      },
+      std::move(command));
+}
+
+commands::Outcome dispatch(args::Commands command) {
+  return std::visit(Overloaded{
+                        [](args::SshArgs a) { return commands::ssh_command(std::move(a)); },
+                        [](args::InstanceCommands c) { return dispatch_instance(std::move(c)); },
+                        [](args::K8sCommands c) { return dispatch_k8s(std::move(c)); },
+                    },
+                    std::move(command));
+}
+
+}  // namespace
+
+asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
+  asio::co_spawn(co_await asio::this_coro::executor, signal_task(), asio::detached);
+
+  auto cli = args::parse_command_line(argv);
+  if (!cli) {
+    (void)cli.error().print();
+    co_return cli.error().kind() == args::ParseFailureKind::HelpRequest ? 0 : 2;
+  }
+  if (!cli->command) co_return -1;
+
+  CommandResult<void> outcome = co_await dispatch(std::move(*cli->command));
+  if (!outcome) co_return std::unexpected(std::move(outcome.error()));
+  co_return 0;
+}
+
+}  // namespace qcli

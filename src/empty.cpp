@@ -1,0 +1,1 @@
+// Keeps the static library non-empty while its folders fill in.

@@ -1,0 +1,38 @@
+"""pytest fixtures for the fake service. Load with `pytest_plugins = ["fake_service.pytest_plugin"]`.
+
+- `fake_service`: a fake over the default fixture, stopped after the test.
+- `fake_service_factory`: `fake_service_factory(fixture=..., page_size=..., tls=..., ...)` starts more;
+  all are stopped after the test.
+- `fake_tls_cert`: one self-signed certificate and key for 127.0.0.1 per session.
+"""
+
+import pytest
+
+from .harness import FakeService, make_self_signed_cert
+
+
+@pytest.fixture(scope="session")
+def fake_tls_cert(tmp_path_factory):
+    return make_self_signed_cert(tmp_path_factory.mktemp("fake-tls"))
+
+
+@pytest.fixture
+def fake_service_factory(request):
+    started = []
+
+    def start(**options):
+        if options.get("tls") and options.get("cert") is None:
+            options["cert"] = request.getfixturevalue("fake_tls_cert")
+        service = FakeService(**options)
+        service.start()
+        started.append(service)
+        return service
+
+    yield start
+    for service in reversed(started):
+        service.stop()
+
+
+@pytest.fixture
+def fake_service(fake_service_factory):
+    return fake_service_factory()
