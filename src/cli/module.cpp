@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,17 +47,22 @@ std::string describe_fault(std::exception_ptr fault) {
 }
 
 Outcome run_with_runtime_unlocked(std::vector<std::string> argv) {
+  std::optional<qcli::Runtime> runtime;
+  try {
+    runtime.emplace();
+  } catch (const std::system_error& e) {
+    return Failure{PyExc_RuntimeError, e.what()};
+  }
   std::exception_ptr fault;
   try {
-    auto runtime = qcli::Runtime::create();
-    if (!runtime) return Failure{PyExc_RuntimeError, runtime.error()};
-    qcli::CommandResult<int> result = (*runtime)->block_on(run_future(std::move(argv)));
-    runtime->reset();
+    qcli::CommandResult<int> result = runtime->block_on(run_future(std::move(argv)));
+    runtime.reset();
     if (!result) return Failure{PyExc_RuntimeError, result.error().message()};
     return Status{*result};
   } catch (...) {
     fault = std::current_exception();
   }
+  runtime.reset();
   std::string message = describe_fault(fault);
   qcli::term::write_stderr(message + "\n");
   return Failure{g_internal_fault, std::move(message)};

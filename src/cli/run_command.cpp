@@ -1,11 +1,14 @@
 #include "cli/run_command.h"
 
+#include <system_error>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include "cli/args/parse_command_line.h"
 #include "cli/commands/handlers.h"
+#include "cli/runtime.h"
 #include "cli/signals.h"
 
 namespace asio = boost::asio;
@@ -67,6 +70,12 @@ asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
   }
   if (!cli->command) co_return -1;
 
+  // Only a command needs the worker threads; help and usage errors end before they start.
+  try {
+    start_workers(static_cast<asio::io_context&>((co_await asio::this_coro::executor).context()));
+  } catch (const std::system_error& e) {
+    co_return command_error(e.what());
+  }
   CommandResult<void> outcome = co_await dispatch(std::move(*cli->command));
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
   co_return 0;

@@ -1,11 +1,11 @@
 #pragma once
-// The asynchronous runtime of one call: an io_context driven by one worker thread per processor
-// plus the calling thread, which blocks until the command's task has finished.
+// The asynchronous runtime of one call: an io_context driven by the calling thread, which blocks
+// until the command's task has finished, plus one worker thread per processor. The workers start
+// when a command is about to run, so help and usage errors never pay for them.
 
 #include <exception>
-#include <expected>
+#include <memory>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,9 +17,8 @@ namespace qcli {
 
 class Runtime {
  public:
-  // Fails with the system error's message when the worker threads cannot be started.
-  static std::expected<std::unique_ptr<Runtime>, std::string> create();
-  ~Runtime();  // stops the context, joins the workers, then cancels every task still pending
+  Runtime() = default;
+  ~Runtime();  // stops the context, joins the workers, then drops every task still pending
 
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -43,11 +42,13 @@ class Runtime {
   }
 
  private:
-  Runtime() = default;
   void drive();
 
   boost::asio::io_context context_;
-  std::vector<std::thread> workers_;
 };
+
+// Starts the worker threads of the runtime that owns `context` (once; later calls do nothing).
+// Throws std::system_error when a thread cannot be started.
+void start_workers(boost::asio::io_context& context);
 
 }  // namespace qcli
