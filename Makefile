@@ -40,7 +40,7 @@ asan: deps
 	@tail -n 3 $(ASAN_BUILD)/ctest.log
 
 fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=OFF -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON >/dev/null
+	CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=OFF -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/tests/fuzz/*_fuzz; do [ -x "$$f" ] || continue; \
 	  corpus=$(FUZZ_BUILD)/corpus-$$(basename $$f); mkdir -p $$corpus; echo "fuzz: $$(basename $$f)"; \

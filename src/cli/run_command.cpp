@@ -20,6 +20,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 commands::Outcome dispatch_instance(args::InstanceCommands command) {
   return std::visit(

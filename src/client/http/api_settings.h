@@ -1,0 +1,25 @@
+#pragma once
+// The settings every endpoint operation receives. Copies share one HTTP client and its connection
+// pool; nothing in them changes after they are built.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/http/http_client.h"
+
+namespace qcli::client {
+
+struct ApiSettings {
+  std::string base_url;  // request URL = base_url + path, verbatim
+  std::optional<std::string> user_agent;
+  std::shared_ptr<http::HttpClient> http_client;
+  std::optional<std::string> bearer_token;  // sent as "Bearer {token}", marked sensitive
+};
+
+// An independent copy for a concurrently running task; the client handle is shared.
+inline ApiSettings api_settings_clone(const ApiSettings& settings) {
+  return settings;
+}
+
+}  // namespace qcli::client

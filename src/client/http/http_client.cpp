@@ -1,0 +1,237 @@
+#include "client/http/http_client.h"
+
+#include <chrono>
+#include <utility>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace qcli::client::http {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+struct HttpClient::SocketWatch {
+  SocketWatch(const Strand& strand, curl_socket_t socket) : descriptor(strand), fd(socket) {}
+  asio::posix::stream_descriptor descriptor;
+  curl_socket_t fd;
+  int wanted = 0;  // CURL_POLL_IN and CURL_POLL_OUT bits
+  bool reading = false;
+  bool writing = false;
+  bool removed = false;
+};
+
+// One request in flight. The awaiting coroutine receives the outcome through `outcome`, which
+// holds the coroutine's handler inside Asio, so a context shut down with requests pending frees
+// their coroutines.
+struct HttpClient::Pending {
+  using Channel = asio::experimental::concurrent_channel<void(error_code, Result)>;
+  Pending(std::unique_ptr<CurlTransfer> t, const asio::any_io_executor& executor)
+      : transfer(std::move(t)), outcome(executor, 1) {}
+  std::unique_ptr<CurlTransfer> transfer;
+  Channel outcome;
+  bool finished = false;  // strand only
+};
+
+namespace {
+
+constexpr long kIdleConnections = 256;
+
+std::once_flag curl_initialised;
+CURLcode curl_init_result = CURLE_OK;
+
+}  // namespace
+
+std::expected<std::shared_ptr<HttpClient>, TransportError> HttpClient::create(TraceSink trace) {
+  std::call_once(curl_initialised,
+                 [] { curl_init_result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (curl_init_result != CURLE_OK) {
+    return std::unexpected(
+        TransportError{TransportErrorKind::Builder, "", curl_easy_strerror(curl_init_result)});
+  }
+  CurlMulti multi(curl_multi_init());
+  if (!multi) {
+    return std::unexpected(
+        TransportError{TransportErrorKind::Builder, "", "libcurl multi handle unavailable"});
+  }
+  std::shared_ptr<HttpClient> client(new HttpClient(std::move(multi), std::move(trace)));
+  CURLM* m = client->multi_.get();
+  curl_multi_setopt(m, CURLMOPT_SOCKETFUNCTION, &HttpClient::socket_callback);
+  curl_multi_setopt(m, CURLMOPT_SOCKETDATA, client.get());
+  curl_multi_setopt(m, CURLMOPT_TIMERFUNCTION, &HttpClient::timer_callback);
+  curl_multi_setopt(m, CURLMOPT_TIMERDATA, client.get());
+  // libcurl otherwise sizes its idle pool by the transfers running at the moment, closing
+  // connections that the next wave of a fan-out would reuse.
+  curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, kIdleConnections);
+  return client;
+}
+
+HttpClient::HttpClient(CurlMulti multi, TraceSink trace)
+    : multi_(std::move(multi)), trace_(std::move(trace)) {}
+
+HttpClient::~HttpClient() {
+  // No strand handler can hold the client now, so the multi handle is ours alone.
+  for (auto& [easy, pending] : transfers_) {
+    curl_multi_remove_handle(multi_.get(), easy);
+    pending->finished = true;
+  }
+  transfers_.clear();
+  multi_.reset();  // closes the pooled connections, still reporting their sockets
+  for (auto& [fd, watch] : sockets_) {
+    watch->removed = true;
+    watch->descriptor.release();  // libcurl owns and has closed the socket itself
+  }
+  sockets_.clear();
+}
+
+void HttpClient::bind(const asio::any_io_executor& executor) {
+  std::call_once(bound_, [&] {
+    strand_.emplace(asio::make_strand(executor));
+    timer_.emplace(*strand_);
+  });
+}
+
+asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClient> self,
+                                                        HttpRequest request) {
+  auto executor = co_await asio::this_coro::executor;
+  self->bind(executor);
+  const TraceSink* trace = self->trace_ ? &self->trace_ : nullptr;
+  auto transfer = CurlTransfer::create(std::move(request), trace);
+  if (!transfer) co_return std::unexpected(std::move(transfer.error()));
+  std::string url = (*transfer)->url();
+  auto pending = std::make_shared<Pending>(std::move(*transfer), executor);
+  asio::post(*self->strand_, [self, pending] { self->add(pending); });
+  auto [ec, result] = co_await pending->outcome.async_receive(asio::as_tuple(asio::use_awaitable));
+  if (!ec) co_return std::move(result);
+  // The caller stopped waiting: abort the transfer rather than let it run on.
+  asio::post(*self->strand_, [self, pending] { self->abort(pending); });
+  co_return std::unexpected(
+      TransportError{TransportErrorKind::Cancelled, std::move(url), "the request was cancelled"});
+}
+
+void HttpClient::add(const std::shared_ptr<Pending>& pending) {
+  if (pending->finished) return;
+  CURL* easy = pending->transfer->easy();
+  if (CURLMcode rc = curl_multi_add_handle(multi_.get(), easy)) {
+    pending->finished = true;
+    pending->outcome.try_send(
+        error_code{},
+        Result(std::unexpect, TransportError{TransportErrorKind::Request, pending->transfer->url(),
+                                             curl_multi_strerror(rc)}));
+    return;
+  }
+  transfers_.emplace(easy, pending);
+}
+
+void HttpClient::abort(const std::shared_ptr<Pending>& pending) {
+  if (pending->finished) return;
+  pending->finished = true;
+  CURL* easy = pending->transfer->easy();
+  if (transfers_.erase(easy) > 0) curl_multi_remove_handle(multi_.get(), easy);
+  pending->transfer.reset();
+}
+
+void HttpClient::drain_finished() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    CURLcode code = message->data.result;
+    auto found = transfers_.find(easy);
+    if (found == transfers_.end()) continue;
+    auto pending = std::move(found->second);
+    transfers_.erase(found);
+    curl_multi_remove_handle(multi_.get(), easy);
+    pending->finished = true;
+    pending->outcome.try_send(error_code{}, pending->transfer->finish(code));
+    pending->transfer.reset();
+  }
+}
+
+void HttpClient::act_on_socket(curl_socket_t fd, int events) {
+  int running = 0;
+  curl_multi_socket_action(multi_.get(), fd, events, &running);
+  drain_finished();
+}
+
+void HttpClient::on_timeout() {
+  act_on_socket(CURL_SOCKET_TIMEOUT, 0);
+}
+
+void HttpClient::schedule_timeout(long timeout_ms) {
+  timer_->cancel();
+  if (timeout_ms < 0) return;
+  // Even a zero timeout goes through the timer: libcurl must not be re-entered from its callback.
+  timer_->expires_after(std::chrono::milliseconds(timeout_ms));
+  timer_->async_wait([weak = weak_from_this()](error_code ec) {
+    if (ec) return;
+    if (auto self = weak.lock()) self->on_timeout();
+  });
+}
+
+int HttpClient::watch_socket(curl_socket_t fd, int what) {
+  auto& watch = sockets_[fd];
+  if (!watch) {
+    watch = std::make_shared<SocketWatch>(*strand_, fd);
+    error_code ec;
+    watch->descriptor.assign(fd, ec);
+    if (ec) {
+      sockets_.erase(fd);
+      return -1;
+    }
+  }
+  watch->wanted = what;
+  auto current = watch;  // `watch` refers into the map, which arm() may not outlive
+  if (what & CURL_POLL_IN) arm(current, true);
+  if (what & CURL_POLL_OUT) arm(current, false);
+  return 0;
+}
+
+void HttpClient::forget_socket(curl_socket_t fd) {
+  auto found = sockets_.find(fd);
+  if (found == sockets_.end()) return;
+  auto watch = std::move(found->second);
+  sockets_.erase(found);
+  watch->removed = true;
+  watch->wanted = 0;
+  watch->descriptor.release();  // aborts the waits; the socket stays libcurl's
+}
+
+void HttpClient::arm(const std::shared_ptr<SocketWatch>& watch, bool read) {
+  bool& busy = read ? watch->reading : watch->writing;
+  if (busy) return;
+  busy = true;
+  auto wait =
+      read ? asio::posix::stream_descriptor::wait_read : asio::posix::stream_descriptor::wait_write;
+  watch->descriptor.async_wait(wait, [weak = weak_from_this(), watch, read](error_code ec) {
+    (read ? watch->reading : watch->writing) = false;
+    auto self = weak.lock();
+    if (!self || watch->removed || ec == asio::error::operation_aborted) return;
+    const int flag = read ? CURL_POLL_IN : CURL_POLL_OUT;
+    if (!(watch->wanted & flag)) return;
+    const int events = ec ? CURL_CSELECT_ERR : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
+    self->act_on_socket(watch->fd, events);
+    if (!ec && !watch->removed && (watch->wanted & flag)) self->arm(watch, read);
+  });
+}
+
+int HttpClient::socket_callback(CURL*, curl_socket_t fd, int what, void* self, void*) {
+  auto* client = static_cast<HttpClient*>(self);
+  if (what == CURL_POLL_REMOVE) {
+    client->forget_socket(fd);
+    return 0;
+  }
+  return client->watch_socket(fd, what);
+}
+
+int HttpClient::timer_callback(CURLM*, long timeout_ms, void* self) {
+  auto* client = static_cast<HttpClient*>(self);
+  if (client->timer_) client->schedule_timeout(timeout_ms);
+  return 0;
+}
+
+}  // namespace qcli::client::http

@@ -1,0 +1,81 @@
+#pragma once
+// The HTTP client of one command: one libcurl multi handle driven by Boost.Asio. Every socket and
+// timer libcurl asks for is watched on one strand, so concurrent requests share the connection pool
+// and sequential ones reuse a kept-alive connection. A request awaited in a coroutine can be
+// cancelled through the awaiting operation's cancellation slot; its transfer is then removed and
+// its connection closed.
+//
+// The client binds to the executor of the first coroutine that sends through it; all later users
+// must run on the same execution context.
+
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "client/errors/transport_error.h"
+#include "client/http/curl_handles.h"
+#include "client/http/curl_transfer.h"
+#include "client/http/http_request.h"
+#include "client/http/http_response.h"
+
+namespace qcli::client::http {
+
+class HttpClient : public std::enable_shared_from_this<HttpClient> {
+ public:
+  using Result = std::expected<HttpResponse, TransportError>;
+
+  // Fails only when libcurl cannot be initialised. A set `trace` receives libcurl's verbose
+  // trace with every credential masked.
+  static std::expected<std::shared_ptr<HttpClient>, TransportError> create(TraceSink trace = {});
+
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  ~HttpClient();
+
+  // Sends `request` and waits for the whole response. Fails with a Builder error, nothing sent,
+  // when the request does not pass its checks. The returned task keeps the client alive.
+  boost::asio::awaitable<Result> send(HttpRequest request) {
+    return perform(shared_from_this(), std::move(request));
+  }
+
+ private:
+  struct SocketWatch;
+  struct Pending;
+  using Strand = boost::asio::strand<boost::asio::any_io_executor>;
+
+  HttpClient(CurlMulti multi, TraceSink trace);
+  static boost::asio::awaitable<Result> perform(std::shared_ptr<HttpClient> self,
+                                                HttpRequest request);
+  void bind(const boost::asio::any_io_executor& executor);
+
+  // Everything below runs on the strand.
+  void add(const std::shared_ptr<Pending>& pending);
+  void abort(const std::shared_ptr<Pending>& pending);
+  void drain_finished();
+  void act_on_socket(curl_socket_t fd, int events);
+  void on_timeout();
+  void schedule_timeout(long timeout_ms);
+  int watch_socket(curl_socket_t fd, int what);
+  void forget_socket(curl_socket_t fd);
+  void arm(const std::shared_ptr<SocketWatch>& watch, bool read);
+
+  static int socket_callback(CURL*, curl_socket_t fd, int what, void* self, void*);
+  static int timer_callback(CURLM*, long timeout_ms, void* self);
+
+  CurlMulti multi_;
+  TraceSink trace_;
+  std::once_flag bound_;
+  std::optional<Strand> strand_;
+  std::optional<boost::asio::steady_timer> timer_;
+  std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
+  std::unordered_map<CURL*, std::shared_ptr<Pending>> transfers_;
+};
+
+}  // namespace qcli::client::http

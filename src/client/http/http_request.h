@@ -1,0 +1,26 @@
+#pragma once
+// One request as the HTTP client sends it: method, complete URL, headers and optional body.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qcli::client::http {
+
+enum class Method : std::uint8_t { Get, Post, Delete };
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+  bool sensitive = false;  // kept out of every trace and message
+};
+
+struct HttpRequest {
+  Method method = Method::Get;
+  std::string url;
+  std::vector<HttpHeader> headers;
+  std::optional<std::string> body;
+};
+
+}  // namespace qcli::client::http

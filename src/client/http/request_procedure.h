@@ -1,0 +1,36 @@
+#pragma once
+// The whole request procedure of an endpoint operation: send, then decode the response into the
+// success record or an ApiError over the operation's entity.
+
+#include <expected>
+#include <string_view>
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "client/errors/api_error.h"
+#include "client/http/api_settings.h"
+#include "client/http/operation_request.h"
+#include "client/http/response_decoding.h"
+
+namespace qcli::client::http {
+
+template <class T, class E, class Reader>
+boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(ApiSettings settings,
+                                                                     OperationRequest operation,
+                                                                     std::string_view expected_type,
+                                                                     Reader read) {
+  auto sent = co_await send_operation(std::move(settings), std::move(operation));
+  if (!sent) co_return std::unexpected(ApiError<E>::transport(std::move(sent.error())));
+  co_return decode_response<T, E>(*sent, expected_type, read);
+}
+
+template <class E>
+boost::asio::awaitable<std::expected<void, ApiError<E>>> request_without_result(
+    ApiSettings settings, OperationRequest operation) {
+  auto sent = co_await send_operation(std::move(settings), std::move(operation));
+  if (!sent) co_return std::unexpected(ApiError<E>::transport(std::move(sent.error())));
+  co_return decode_bodiless_response<E>(*sent);
+}
+
+}  // namespace qcli::client::http

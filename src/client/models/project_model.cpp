@@ -1,0 +1,18 @@
+#include "client/models/project_model.h"
+
+#include "client/json/quoted.h"
+
+namespace qcli::client::models {
+
+std::string project_model_debug(const ProjectModel& project) {
+  std::string out = "ProjectModel { fid: ";
+  json::append_quoted(out, project.fid);
+  out += ", name: ";
+  json::append_quoted(out, project.name);
+  out += ", created_at: ";
+  json::append_quoted(out, project.created_at);
+  out += " }";
+  return out;
+}
+
+}  // namespace qcli::client::models

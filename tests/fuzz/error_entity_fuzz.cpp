@@ -1,0 +1,48 @@
+// Fuzzes the reading of error bodies into entities and the rendering of the resulting errors: both
+// must accept any bytes, agree on whether the body is one JSON document, and render one line.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "client/errors/api_error.h"
+#include "client/http/utf8_lossy.h"
+
+namespace {
+
+using qcli::client::ApiError;
+using qcli::client::ResponseContent;
+
+template <class E>
+std::string render(std::uint16_t status, const std::string& text, bool& has_entity) {
+  auto entity = qcli::client::read_error_entity<E>(text);
+  has_entity = entity.has_value();
+  auto error = ApiError<E>::response_error(ResponseContent<E>{status, text, std::move(entity)});
+  return qcli::client::client_error_text(error);
+}
+
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text = qcli::client::http::decode_utf8_lossy(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  bool with_entity = false;
+  bool without_entity = false;
+  std::string with = render<qcli::client::GetBidsV2SpotBidsGetError>(422, text, with_entity);
+  std::string without =
+      render<qcli::client::GetProjectsV2ProjectsGetError>(500, text, without_entity);
+  require(with_entity == without_entity);
+  require(with.find('\n') == std::string::npos && without.find('\n') == std::string::npos);
+  require(with.starts_with("ResponseError(ResponseContent { status: 422, content: \""));
+  // Raw bytes too: the reader must cope with text that is not valid UTF-8.
+  bool raw_entity = false;
+  render<qcli::client::GetSshKeysV2SshKeysGetError>(
+      400, std::string(reinterpret_cast<const char*>(data), size), raw_entity);
+  return 0;
+}

@@ -1,0 +1,259 @@
+// The HTTP client against a real server on 127.0.0.1: what goes on the wire, connection reuse,
+// cancellation of an awaited request, transport failures and the redacted trace.
+
+#include "client/http/http_client.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "recording_server.h"
+#include "run_awaitable.h"
+
+namespace qcli::client::http {
+namespace {
+
+namespace asio = boost::asio;
+using test::RecordingServer;
+using test::run_awaitable;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<HttpClient> make_client(TraceSink trace = {}) {
+    auto client = HttpClient::create(std::move(trace));
+    EXPECT_TRUE(client.has_value());
+    return client.value_or(nullptr);
+  }
+  HttpClient::Result send(HttpClient& client, HttpRequest request) {
+    return run_awaitable(io_, client.send(std::move(request)));
+  }
+  HttpRequest get(std::string path, std::vector<HttpHeader> headers = {}) {
+    return HttpRequest{Method::Get, server_.base_url() + path, std::move(headers), std::nullopt};
+  }
+
+  asio::io_context io_;
+  RecordingServer server_;
+};
+
+TEST_F(HttpClientTest, SendsOnlyTheGivenHeadersWithAcceptAnyAndNoCompression) {
+  auto client = make_client();
+  server_.respond(200, "application/json", "[]");
+  auto result = send(*client, get("/v2/projects?a=1", {{"User-Agent", "qcli/0.1.0", false},
+                                                       {"Authorization", "Bearer tok", true}}));
+  ASSERT_TRUE(result.has_value()) << result.error().cause;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->content_type, "application/json");
+  EXPECT_EQ(result->body, "[]");
+  auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& r = requests[0];
+  EXPECT_EQ(r.request_line, "GET /v2/projects?a=1 HTTP/1.1");
+  EXPECT_EQ(r.header("User-Agent"), "qcli/0.1.0");
+  EXPECT_EQ(r.header("Authorization"), "Bearer tok");
+  EXPECT_EQ(r.header("Accept"), "*/*");
+  EXPECT_EQ(r.header_names_lowered(),
+            (std::vector<std::string>{"accept", "authorization", "host", "user-agent"}));
+}
+
+TEST_F(HttpClientTest, PostSendsTheBodyWithItsLengthAndNoExpectation) {
+  auto client = make_client();
+  server_.respond(200, "application/json", "{}");
+  std::string body(4000, 'x');  // large enough that libcurl would otherwise ask to continue
+  HttpRequest post{Method::Post,
+                   server_.base_url() + "/v2/spot/bids",
+                   {{"Content-Type", "application/json", false}},
+                   body};
+  ASSERT_TRUE(send(*client, std::move(post)).has_value());
+  auto r = server_.requests().at(0);
+  EXPECT_EQ(r.request_line, "POST /v2/spot/bids HTTP/1.1");
+  EXPECT_EQ(r.header("Content-Type"), "application/json");
+  EXPECT_EQ(r.header("Content-Length"), "4000");
+  EXPECT_EQ(r.header("Expect"), std::nullopt);
+  EXPECT_EQ(r.body, body);
+}
+
+TEST_F(HttpClientTest, DeleteIsSentAsDeleteWithoutBody) {
+  auto client = make_client();
+  server_.respond(204, "", "");
+  auto result =
+      send(*client, HttpRequest{Method::Delete, server_.base_url() + "/v2/spot/bids/b1", {}, {}});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 204);
+  EXPECT_EQ(result->content_type, std::nullopt);
+  auto r = server_.requests().at(0);
+  EXPECT_EQ(r.request_line, "DELETE /v2/spot/bids/b1 HTTP/1.1");
+  EXPECT_EQ(r.body, "");
+}
+
+TEST_F(HttpClientTest, SequentialRequestsReuseOneConnection) {
+  auto client = make_client();
+  for (int i = 0; i < 20; ++i) server_.respond(200, "application/json", "[]");
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(send(*client, get("/v2/projects")).has_value());
+  EXPECT_EQ(server_.requests().size(), 20u);
+  EXPECT_EQ(server_.connections(), 1u);
+}
+
+TEST_F(HttpClientTest, ConcurrentRequestsAllComplete) {
+  using namespace asio::experimental::awaitable_operators;
+  auto client = make_client();
+  for (int i = 0; i < 3; ++i) server_.respond(200, "application/json", "\"same\"");
+  auto both = run_awaitable(io_, [&]() -> asio::awaitable<bool> {
+    auto [a, b, c] =
+        co_await (client->send(get("/a")) && client->send(get("/b")) && client->send(get("/c")));
+    co_return a.has_value() && b.has_value() && c.has_value() && a->body == "\"same\"";
+  }());
+  EXPECT_TRUE(both);
+  EXPECT_EQ(server_.requests().size(), 3u);
+}
+
+TEST_F(HttpClientTest, CancellingTheAwaitAbortsTheTransferAndClosesItsConnection) {
+  auto client = make_client();
+  server_.respond(std::string(RecordingServer::kHold));
+  asio::cancellation_signal cancel;
+  std::optional<HttpClient::Result> outcome;
+  asio::co_spawn(io_, client->send(get("/v2/instances")),
+                 asio::bind_cancellation_slot(
+                     cancel.slot(), [&](std::exception_ptr, auto r) { outcome = std::move(r); }));
+  std::thread loop([&] { io_.run(); });
+  ASSERT_TRUE(server_.wait_for_requests(1));
+  asio::post(io_, [&] { cancel.emit(asio::cancellation_type::terminal); });
+  loop.join();  // returns only when nothing of the transfer is left running
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_FALSE(outcome->has_value());
+  EXPECT_EQ(outcome->error().kind, TransportErrorKind::Cancelled);
+  EXPECT_TRUE(server_.wait_for_closed(1));
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsAConnectErrorNamingTheUrl) {
+  auto client = make_client();
+  std::string url = "http://127.0.0.1:" + std::to_string(test::unused_local_port()) + "/v2/x";
+  auto result = send(*client, HttpRequest{Method::Get, url, {}, {}});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, TransportErrorKind::Connect);
+  EXPECT_EQ(result.error().url, url);
+  EXPECT_NE(result.error().cause.find("onnect"), std::string::npos) << result.error().cause;
+}
+
+TEST_F(HttpClientTest, HeaderValueWithLineBreakFailsBeforeAnythingIsSent) {
+  auto client = make_client();
+  auto result = send(*client, get("/v2/projects", {{"Authorization", "Bearer a\r\nX: y", true}}));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, TransportErrorKind::Builder);
+  EXPECT_EQ(result.error().cause.find("a\r\n"), std::string::npos);
+  EXPECT_EQ(server_.connections(), 0u);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsReportedWithTheResponse) {
+  auto client = make_client();
+  server_.respond(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 50\r\n"
+      "Connection: close\r\n\r\n[1,2");
+  auto result = send(*client, get("/v2/projects"));
+  ASSERT_TRUE(result.has_value()) << result.error().cause;
+  EXPECT_EQ(result->status, 200);
+  ASSERT_TRUE(result->body_error.has_value());
+  EXPECT_EQ(result->body_error->kind, TransportErrorKind::Body);
+}
+
+TEST_F(HttpClientTest, ConnectionClosedBeforeAnyHeadIsARequestError) {
+  auto client = make_client();
+  server_.respond(std::string(RecordingServer::kClose));
+  auto result = send(*client, get("/v2/projects"));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, TransportErrorKind::Request);
+}
+
+TEST_F(HttpClientTest, FirstContentTypeOfTheFinalResponseIsKept) {
+  auto client = make_client();
+  server_.respond(
+      "HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Type: text/html\r\n"
+      "Content-Length: 3\r\n\r\nold");
+  server_.respond(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Type: text/plain\r\n"
+      "Content-Length: 2\r\n\r\n[]");
+  auto result = send(*client, get("/v2/projects"));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->content_type, "application/json");
+  EXPECT_EQ(result->body, "[]");
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests()[1].request_line, "GET /moved HTTP/1.1");
+}
+
+TEST_F(HttpClientTest, RedirectWithoutLocationIsTheResponse) {
+  auto client = make_client();
+  server_.respond(302, "text/plain", "stay");
+  auto result = send(*client, get("/v2/projects"));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 302);
+  EXPECT_EQ(result->body, "stay");
+}
+
+TEST_F(HttpClientTest, TraceNeverShowsTheToken) {
+  std::string trace;
+  auto client = make_client([&](std::string_view text) { trace.append(text); });
+  server_.respond(200, "application/json", "[]");
+  auto result =
+      send(*client, get("/v2/projects", {{"Authorization", "Bearer s3cret-token", true}}));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_NE(trace.find("GET /v2/projects"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Authorization: [redacted]"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("s3cret-token"), std::string::npos) << trace;
+}
+
+TEST_F(HttpClientTest, ConcurrentTasksOnSeveralThreadsShareThePool) {
+  constexpr int kTasks = 12;
+  constexpr int kRequestsEach = 5;
+  for (int i = 0; i < kTasks * kRequestsEach; ++i) server_.respond(200, "application/json", "[]");
+  auto client = make_client();
+  std::atomic<int> succeeded = 0;
+  for (int t = 0; t < kTasks; ++t) {
+    asio::co_spawn(
+        io_,
+        [&]() -> asio::awaitable<void> {
+          for (int i = 0; i < kRequestsEach; ++i) {
+            auto result = co_await client->send(get("/v2/projects"));
+            if (result && result->status == 200 && result->body == "[]") ++succeeded;
+          }
+        },
+        asio::detached);
+  }
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i) workers.emplace_back([&] { io_.run(); });
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(succeeded, kTasks * kRequestsEach);
+  EXPECT_LE(server_.connections(), static_cast<std::size_t>(kTasks));
+}
+
+TEST(HttpClientShutdown, ContextDestroyedWithARequestInFlightFreesEverything) {
+  RecordingServer server;
+  server.respond(std::string(RecordingServer::kHold));
+  {
+    asio::io_context io;
+    {
+      auto client = HttpClient::create().value_or(nullptr);
+      ASSERT_NE(client, nullptr);
+      asio::co_spawn(io,
+                     client->send(HttpRequest{Method::Get, server.base_url() + "/v2/x", {}, {}}),
+                     asio::detached);
+    }
+    std::thread loop([&] { io.run(); });
+    ASSERT_TRUE(server.wait_for_requests(1));
+    io.stop();
+    loop.join();
+  }  // the pending coroutine, the client and its transfer go with the context
+  EXPECT_TRUE(server.wait_for_closed(1));
+}
+
+}  // namespace
+}  // namespace qcli::client::http
