@@ -5,6 +5,7 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -88,9 +89,18 @@ HttpClient::~HttpClient() {
   sockets_.clear();
 }
 
+// The client's strand sits directly on the execution context, never on the strand of whichever task
+// happened to send first, so no task's own work is serialised with the client's.
+static asio::any_io_executor context_executor(const asio::any_io_executor& executor) {
+  if (auto* s = executor.target<asio::strand<asio::any_io_executor>>()) return s->get_inner_executor();
+  if (auto* s = executor.target<asio::strand<asio::io_context::executor_type>>())
+    return s->get_inner_executor();
+  return executor;
+}
+
 void HttpClient::bind(const asio::any_io_executor& executor) {
   std::call_once(bound_, [&] {
-    strand_.emplace(asio::make_strand(executor));
+    strand_.emplace(asio::make_strand(context_executor(executor)));
     timer_.emplace(*strand_);
   });
 }

@@ -1,0 +1,55 @@
+#pragma once
+// One request per project, all in flight at once, results in project order.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cli/api/access.h"
+
+namespace qcli::api {
+
+// Prints "Fetching instances for project: {fid}" for each project, in order, while creating the
+// not-yet-started requests; none is sent before the last line is printed.
+std::vector<Task<std::vector<InstanceEntry>>> per_project_instance_futures(
+    const ApiSettings& settings, const std::vector<client::models::ProjectModel>& projects);
+
+Task<std::vector<std::vector<InstanceEntry>>> fetch_instances_all_projects(
+    std::vector<Task<std::vector<InstanceEntry>>> requests);
+
+Task<std::vector<std::vector<InstanceEntry>>> fetch_k8s_instances_all_projects(
+    const ApiSettings& settings, const std::vector<client::models::ProjectModel>& projects);
+
+Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> fetch_clusters_all_projects(
+    const ApiSettings& settings, const std::vector<client::models::ProjectModel>& projects);
+
+// The clusters of every project as an ordered stream: all requests run at once, and `next` yields
+// their outcomes one by one in project order, failures included; the consumer decides what a
+// failure means. Requests still running when the stream is dropped are cancelled.
+class ProjectClusterStream {
+ public:
+  using Item = CommandResult<std::vector<client::models::KubernetesClusterModel>>;
+
+  ProjectClusterStream(ProjectClusterStream&&) = default;
+  ~ProjectClusterStream();
+
+  // The next project's outcome, or nothing after the last project.
+  boost::asio::awaitable<std::optional<Item>> next();
+
+ public:
+  struct State;  // what the running requests and the consumer share
+
+ private:
+  explicit ProjectClusterStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  friend boost::asio::awaitable<ProjectClusterStream> collect_project_futures(
+      ApiSettings settings, std::vector<client::models::ProjectModel> projects);
+
+  std::shared_ptr<State> state_;
+  std::size_t position_ = 0;
+};
+
+boost::asio::awaitable<ProjectClusterStream> collect_project_futures(
+    ApiSettings settings, std::vector<client::models::ProjectModel> projects);
+
+}  // namespace qcli::api

@@ -1,0 +1,67 @@
+#pragma once
+// The one primitive for "await these together": every task starts at once, results come back in
+// input order, the first failure ends the wait and the tasks still running are cancelled (their
+// transfers aborted, not left to run to the end).
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "cli/util/command_error.h"
+
+namespace qcli::api {
+
+template <class T>
+using Task = boost::asio::awaitable<CommandResult<T>>;
+
+// Runs the tasks concurrently; succeeds when all have, else fails with the first failure seen.
+Task<void> join_erased(std::vector<Task<void>> tasks);
+
+namespace detail {
+
+template <class T>
+Task<void> store_into(Task<T> task, std::shared_ptr<std::optional<T>> slot) {
+  CommandResult<T> result = co_await std::move(task);
+  if (!result) co_return std::unexpected(std::move(result.error()));
+  slot->emplace(std::move(*result));
+  co_return CommandResult<void>{};
+}
+
+}  // namespace detail
+
+template <class T>
+Task<std::vector<T>> join_all(std::vector<Task<T>> tasks) {
+  std::vector<std::shared_ptr<std::optional<T>>> slots;
+  std::vector<Task<void>> erased;
+  slots.reserve(tasks.size());
+  erased.reserve(tasks.size());
+  for (auto& task : tasks) {
+    slots.push_back(std::make_shared<std::optional<T>>());
+    erased.push_back(detail::store_into(std::move(task), slots.back()));
+  }
+  CommandResult<void> joined = co_await join_erased(std::move(erased));
+  if (!joined) co_return std::unexpected(std::move(joined.error()));
+  std::vector<T> results;
+  results.reserve(slots.size());
+  for (auto& slot : slots) results.push_back(std::move(**slot));
+  co_return results;
+}
+
+template <class A, class B>
+Task<std::pair<A, B>> join_pair(Task<A> first, Task<B> second) {
+  auto a = std::make_shared<std::optional<A>>();
+  auto b = std::make_shared<std::optional<B>>();
+  std::vector<Task<void>> erased;
+  erased.push_back(detail::store_into(std::move(first), a));
+  erased.push_back(detail::store_into(std::move(second), b));
+  CommandResult<void> joined = co_await join_erased(std::move(erased));
+  if (!joined) co_return std::unexpected(std::move(joined.error()));
+  co_return std::pair<A, B>(std::move(**a), std::move(**b));
+}
+
+}  // namespace qcli::api

@@ -1,0 +1,15 @@
+#pragma once
+// The client settings of one command, from QUARN_API_KEY and QUARN_API_URL, read afresh each time.
+
+#include "client/http/api_settings.h"
+#include "cli/util/command_error.h"
+
+namespace qcli::api {
+
+// The service's API endpoint, used when QUARN_API_URL is unset.
+inline constexpr const char* kDefaultBaseUrl = "https://api.quarn.tech";
+inline constexpr const char* kUserAgent = "qcli/0.1.0";
+
+CommandResult<client::ApiSettings> build_api_config();
+
+}  // namespace qcli::api

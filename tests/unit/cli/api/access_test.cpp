@@ -1,0 +1,311 @@
+// The access layer against the real fake service: paging, limits, cursors, failures, fan-out
+// order, settings from the environment and the timing records.
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/api/access.h"
+#include "cli/api/fan_out.h"
+#include "cli/api/settings.h"
+#include "cli/api/timing.h"
+#include "cli/runtime.h"
+#include "client/logging/log.h"
+#include "fake_service.h"
+
+namespace qcli::api {
+namespace {
+
+using nlohmann::json;
+using qcli::testing::FakeService;
+
+json project(const std::string& fid) {
+  return {{"fid", fid}, {"name", "name-" + fid}, {"created_at", "2023-01-10T09:00:00Z"}};
+}
+
+json bid(const std::string& fid, const std::string& project_fid = "p1") {
+  return {{"fid", fid},
+          {"name", "name-" + fid},
+          {"project", project_fid},
+          {"created_by", "tm1"},
+          {"created_at", "2023-03-01T10:00:00Z"},
+          {"deactivated_at", nullptr},
+          {"limit_price", "12.00"},
+          {"instance_quantity", 1},
+          {"instance_type", "it1"},
+          {"region", "r1"},
+          {"instances", json::array()},
+          {"launch_specification",
+           {{"volumes", json::array()},
+            {"ssh_keys", json::array()},
+            {"startup_script", nullptr},
+            {"kubernetes_cluster", nullptr},
+            {"image_version", nullptr},
+            {"memory_gb", nullptr}}},
+          {"status", "Open"}};
+}
+
+json instance(const std::string& fid, const std::string& project_fid) {
+  return {{"fid", fid},           {"name", "name-" + fid}, {"project", project_fid},
+          {"created_at", "2023-03-01T10:05:00Z"}, {"created_by", "tm1"},
+          {"instance_type", "it1"}, {"region", "r1"},     {"bid", "b1"},
+          {"reservation", nullptr}, {"ssh_destination", "203.0.113.10"},
+          {"private_ip", "10.0.0.10"}, {"status", "STATUS_RUNNING"}};
+}
+
+json cluster(const std::string& fid, const std::string& project_fid) {
+  return {{"fid", fid},          {"project", project_fid}, {"name", "c-" + fid},
+          {"region", "r1"},      {"created_at", "2023-02-01T08:00:00Z"},
+          {"kube_host", nullptr}, {"ssh_keys", json::array()}, {"instances", json::array()},
+          {"join_command", nullptr}, {"status", "Available"}, {"deleted_at", nullptr},
+          {"k8s_version", "v1.29.4"}};
+}
+
+// Environment of one test: the service's URL and key, put back afterwards.
+class ApiEnvironment {
+ public:
+  ApiEnvironment(const std::string& url, const char* key = "test-api-key") {
+    ::setenv("QUARN_API_URL", url.c_str(), 1);
+    if (key) ::setenv("QUARN_API_KEY", key, 1);
+    else ::unsetenv("QUARN_API_KEY");
+  }
+  ~ApiEnvironment() {
+    ::unsetenv("QUARN_API_URL");
+    ::unsetenv("QUARN_API_KEY");
+  }
+};
+
+// Runs one access call on a real multi-threaded runtime, as a command would.
+template <class T>
+CommandResult<T> run(std::function<Task<T>(client::ApiSettings)> call) {
+  Runtime runtime;
+  start_workers(runtime.context());
+  return runtime.block_on([&]() -> Task<T> {
+    auto settings = build_api_config();
+    if (!settings) co_return std::unexpected(settings.error());
+    co_return co_await call(std::move(*settings));
+  }());
+}
+
+std::vector<std::string> fids(const std::vector<client::models::BidModel>& bids) {
+  std::vector<std::string> out;
+  for (const auto& b : bids) out.push_back(b.fid);
+  return out;
+}
+
+std::vector<std::string> cursors_sent(const json& log) {
+  std::vector<std::string> out;
+  for (const auto& request : log) {
+    std::string cursor = "-";
+    for (const auto& pair : request["query"])
+      if (pair[0] == "next_cursor") cursor = pair[1];
+    out.push_back(cursor);
+  }
+  return out;
+}
+
+json five_bids() {
+  return {{"bids", {bid("b1"), bid("b2"), bid("b3"), bid("b4"), bid("b5")}}};
+}
+
+TEST(Paging, FollowsEveryPageInOrderOverOneConnection) {
+  FakeService fake(five_bids(), 2);
+  ApiEnvironment env(fake.url());
+  auto bids = run<std::vector<client::models::BidModel>>([](auto s) {
+    return list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt);
+  });
+  ASSERT_TRUE(bids) << bids.error().message();
+  EXPECT_EQ(fids(*bids), (std::vector<std::string>{"b1", "b2", "b3", "b4", "b5"}));
+  EXPECT_EQ(cursors_sent(fake.log()),
+            (std::vector<std::string>{"-", "\"cursor-2\"", "\"cursor-4\""}));
+  EXPECT_EQ(fake.connections(), 1);
+}
+
+TEST(Paging, LimitSendsOneRequestWhateverTheCursor) {
+  FakeService fake(five_bids(), 2);
+  ApiEnvironment env(fake.url());
+  auto bids = run<std::vector<client::models::BidModel>>(
+      [](auto s) { return list_bids(std::move(s), "p1", "Open", 3); });
+  ASSERT_TRUE(bids) << bids.error().message();
+  auto log = fake.log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0]["raw_query"], "project=p1&status=%22Open%22&limit=3");
+  EXPECT_EQ(fids(*bids), (std::vector<std::string>{"b1", "b2"}));
+}
+
+TEST(Paging, AnEmptyCursorIsSentBack) {
+  FakeService fake(five_bids(), 0);
+  fake.inject({{"path", "/v2/spot/bids"},
+               {"times", 1},
+               {"status", 200},
+               {"content_type", "application/json"},
+               {"body_json", {{"data", {bid("b9")}}, {"next_cursor", ""}}}});
+  ApiEnvironment env(fake.url());
+  auto bids = run<std::vector<client::models::BidModel>>(
+      [](auto s) { return find_bids_by_name(std::move(s), "x"); });
+  ASSERT_TRUE(bids) << bids.error().message();
+  auto log = fake.log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1]["raw_query"], "next_cursor=%22%22&name=x");
+  EXPECT_EQ(bids->front().fid, "b9");
+}
+
+TEST(Paging, AFailureOnPageTwoLosesPageOne) {
+  FakeService fake({{"instances", {instance("i1", "p1"), instance("i2", "p1"), instance("i3", "p1")}}},
+                   2);
+  fake.inject({{"path", "/v2/instances"},
+               {"query", {{"next_cursor", "\"cursor-2\""}}},
+               {"status", 502},
+               {"content_type", "text/plain"},
+               {"body", "upstream down"}});
+  ApiEnvironment env(fake.url());
+  auto entries = run<std::vector<InstanceEntry>>(
+      [](auto s) { return list_instances(std::move(s), "p1"); });
+  ASSERT_FALSE(entries);
+  EXPECT_EQ(entries.error().message(),
+            "ResponseError(ResponseContent { status: 502, content: \"upstream down\", entity: None })");
+}
+
+TEST(Paging, InstanceEntriesCarryTheProjectAsGiven) {
+  FakeService fake({{"instances", {instance("i1", "p1"), instance("i2", "p1")}}}, 1);
+  ApiEnvironment env(fake.url());
+  auto entries = run<std::vector<InstanceEntry>>(
+      [](auto s) { return list_instances(std::move(s), "p1"); });
+  ASSERT_TRUE(entries) << entries.error().message();
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[1].instance.fid, "i2");
+  EXPECT_EQ((*entries)[1].project, "p1");
+}
+
+json three_projects_with_clusters() {
+  return {{"projects", {project("p1"), project("p2"), project("p3")}},
+          {"clusters", {cluster("c1", "p1"), cluster("c2", "p2"), cluster("c3", "p3")}}};
+}
+
+TEST(FanOut, ResultsComeInProjectOrderWhenTheLastAnswersFirst) {
+  FakeService fake(three_projects_with_clusters());
+  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 300}});
+  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p2"}}}, {"latency_ms", 150}});
+  ApiEnvironment env(fake.url());
+  auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
+      [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
+        auto projects = co_await list_projects(s);
+        if (!projects) co_return std::unexpected(projects.error());
+        co_return co_await fetch_clusters_all_projects(s, *projects);
+      });
+  ASSERT_TRUE(clusters) << clusters.error().message();
+  ASSERT_EQ(clusters->size(), 3u);
+  EXPECT_EQ((*clusters)[0].at(0).fid, "c1");
+  EXPECT_EQ((*clusters)[2].at(0).fid, "c3");
+  EXPECT_EQ(fake.log().size(), 4u);
+}
+
+TEST(FanOut, TheFailingProjectDecidesTheError) {
+  FakeService fake(three_projects_with_clusters());
+  fake.inject({{"path", "/v2/kubernetes/clusters"},
+               {"query", {{"project", "p2"}}},
+               {"status", 500},
+               {"content_type", "text/plain"},
+               {"body", "p2 broke"}});
+  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}, {"hang", true}});
+  ApiEnvironment env(fake.url());
+  auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
+      [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
+        auto projects = co_await list_projects(s);
+        if (!projects) co_return std::unexpected(projects.error());
+        co_return co_await fetch_clusters_all_projects(s, *projects);
+      });
+  // The hung request of p3 is abandoned: the failure of p2 ends the wait.
+  ASSERT_FALSE(clusters);
+  EXPECT_EQ(clusters.error().message(),
+            "ResponseError(ResponseContent { status: 500, content: \"p2 broke\", entity: None })");
+}
+
+TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
+  FakeService fake(three_projects_with_clusters());
+  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 200}});
+  fake.inject({{"path", "/v2/kubernetes/clusters"},
+               {"query", {{"project", "p2"}}},
+               {"status", 404},
+               {"content_type", "application/json"},
+               {"body", "{\"detail\":\"Not Found\"}"}});
+  ApiEnvironment env(fake.url());
+  auto outcome = run<std::vector<std::string>>([](auto s) -> Task<std::vector<std::string>> {
+    auto projects = co_await list_projects(s);
+    if (!projects) co_return std::unexpected(projects.error());
+    auto stream = co_await collect_project_futures(s, *projects);
+    std::vector<std::string> seen;
+    while (auto item = co_await stream.next()) seen.push_back(*item ? (*item)->at(0).fid : "failed");
+    co_return seen;
+  });
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (std::vector<std::string>{"c1", "failed", "c3"}));
+}
+
+TEST(Settings, MissingKeyFailsBeforeAnyRequest) {
+  FakeService fake(five_bids());
+  ApiEnvironment env(fake.url(), nullptr);
+  auto bids = run<std::vector<client::models::BidModel>>([](auto s) {
+    return list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt);
+  });
+  ASSERT_FALSE(bids);
+  EXPECT_EQ(bids.error().message(), "QUARN_API_KEY environment variable not set");
+  EXPECT_TRUE(fake.log().empty());
+}
+
+TEST(Settings, TrailingSlashGivesTwoSlashesAndEmptyKeyIsSent) {
+  FakeService fake({{"projects", {project("p1")}}}, 0, "");
+  ApiEnvironment env(fake.url() + "/", "");
+  auto projects = run<std::vector<client::models::ProjectModel>>(
+      [](auto s) { return list_projects(std::move(s)); });
+  auto log = fake.log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0]["path"], "//v2/projects");
+  EXPECT_EQ(log[0]["headers"]["authorization"], "Bearer ");
+}
+
+TEST(Settings, InvalidUnicodeUrlIsRefusedWithTheQuotedValue) {
+  ::setenv("QUARN_API_KEY", "k", 1);
+  ::setenv("QUARN_API_URL", "http://x\xff/", 1);
+  auto settings = build_api_config();
+  ::unsetenv("QUARN_API_URL");
+  ::unsetenv("QUARN_API_KEY");
+  ASSERT_FALSE(settings);
+  EXPECT_EQ(settings.error().message().rfind("environment variable was not valid unicode: \"http://x", 0), 0u);
+}
+
+TEST(Timing, OneDebugRecordPerPageWithTheLabel) {
+  FakeService fake(five_bids(), 2);
+  ApiEnvironment env(fake.url());
+  std::mutex mutex;
+  std::vector<std::string> records;
+  log::set_sink(
+      [&](const log::Record& r) {
+        if (r.target != std::string_view("_qcli::api")) return;
+        std::lock_guard lock(mutex);
+        records.emplace_back(r.message);
+      },
+      log::Level::Debug);
+  auto bids = run<std::vector<client::models::BidModel>>(
+      [](auto s) { return list_bids(std::move(s), "p1", "Open", std::nullopt); });
+  log::set_sink({}, log::Level::Off);
+  ASSERT_TRUE(bids) << bids.error().message();
+  ASSERT_EQ(records.size(), 3u);
+  for (const auto& r : records)
+    EXPECT_EQ(r.rfind("GET /v2/spot/bids?project=p1&status=Open took ", 0), 0u) << r;
+}
+
+TEST(Timing, ElapsedTimesUseTheLargestFittingUnit) {
+  using std::chrono::nanoseconds;
+  EXPECT_EQ(format_elapsed(nanoseconds(1'250'000'000)), "1.25s");
+  EXPECT_EQ(format_elapsed(nanoseconds(340'070'000)), "340.07ms");
+  EXPECT_EQ(format_elapsed(nanoseconds(12'000)), "12.00µs");
+  EXPECT_EQ(format_elapsed(nanoseconds(5)), "5.00ns");
+}
+
+}  // namespace
+}  // namespace qcli::api

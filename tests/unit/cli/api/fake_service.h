@@ -1,0 +1,34 @@
+#pragma once
+// Starts the fake REST service (tests/e2e/fake_service) as a child process for a test and talks to
+// its control API. The service is real: requests cross a loopback socket.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qcli::testing {
+
+class FakeService {
+ public:
+  // `fixture` is a JSON document written to a temporary file; `page_size` 0 means no paging.
+  explicit FakeService(const nlohmann::json& fixture, int page_size = 0,
+                       const std::string& api_key = "test-api-key");
+  ~FakeService();
+  FakeService(const FakeService&) = delete;
+  FakeService& operator=(const FakeService&) = delete;
+
+  const std::string& url() const { return url_; }
+  nlohmann::json log();                            // the API requests so far
+  void inject(const nlohmann::json& rule);         // POST /_fake/inject
+  int connections();                               // TCP connections that carried API requests
+
+ private:
+  nlohmann::json control(const std::string& method, const std::string& path,
+                         const std::string& body = "");
+  int pid_ = -1;
+  std::string url_;
+  std::string fixture_path_;
+};
+
+}  // namespace qcli::testing
