@@ -3,7 +3,8 @@
 // fails in its last record compared with one that reads.
 //
 // Usage: json_reader_bench [bids] [rounds] [--ours-only]; QCLI_BENCH_PYTHON names the
-// interpreter (default python3). --ours-only times our reader alone, for a profiler.
+// interpreter (default python3.13, else python3). --ours-only times our reader alone, for a
+// profiler.
 
 #include <rapidjson/document.h>
 
@@ -181,53 +182,52 @@ GetBidsResponse read_rapidjson(const std::string& text) {
 
 // ---- timing ------------------------------------------------------------------------------------
 
-// Best wall time of each contender, in seconds. Rounds alternate the contenders so that a
-// disturbance from the shared machine hits all of them alike; within a round a contender first
-// runs once untimed, because glibc merges freed blocks lazily and that run pays for what the
-// previous contender freed, then runs kRunsPerRound timed times back to back. Results are dropped
+// One round of timing: each contender first runs once untimed, because glibc merges freed blocks
+// lazily and that run pays for what the previous contender freed, then kRunsPerRound timed times
+// back to back; `best` keeps each contender's best wall time in seconds. Results are dropped
 // inside the timed region, as a caller would drop them after use.
-std::vector<double> best_seconds(int rounds, const std::vector<std::function<void()>>& contenders) {
+void time_round(const std::vector<std::function<void()>>& contenders, std::vector<double>& best) {
   constexpr int kRunsPerRound = 3;
-  std::vector<double> best(contenders.size(), 1e30);
-  for (int round = 0; round < rounds; ++round) {
-    for (std::size_t i = 0; i < contenders.size(); ++i) {
+  for (std::size_t i = 0; i < contenders.size(); ++i) {
+    contenders[i]();
+    for (int run = 0; run < kRunsPerRound; ++run) {
+      const auto start = std::chrono::steady_clock::now();
       contenders[i]();
-      for (int run = 0; run < kRunsPerRound; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        contenders[i]();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best[i] = std::min(best[i], took.count());
-      }
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      best[i] = std::min(best[i], took.count());
     }
   }
-  return best;
 }
 
-// json.loads over the same bytes, timed inside the interpreter; returns seconds or a negative
-// value when no interpreter could be run.
-double python_loads_seconds(const std::string& text, int repetitions) {
-  char path[] = "/tmp/qcli_bids_page_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return -1;
-  close(fd);
-  std::ofstream(path, std::ios::binary) << text;
-  const char* python = std::getenv("QCLI_BENCH_PYTHON");
+// json.loads over the bytes of the file at `path`, timed inside the interpreter (best of
+// `repetitions`). The module
+// is loaded by CPython 3.13, so a 3.13 interpreter is preferred. Returns seconds, or
+// a negative value when no interpreter could be run; `version` receives the interpreter's version.
+double python_loads_seconds(const std::string& path, int repetitions, std::string& version) {
+  const char* chosen = std::getenv("QCLI_BENCH_PYTHON");
+  // The first candidate that runs at all: the one asked for, python3.13 on the PATH, pyenv's 3.13,
+  // then python3.
+  const std::string candidates =
+      (chosen != nullptr ? "'" + std::string(chosen) + "' " : std::string()) +
+      "python3.13 \"$(pyenv root 2>/dev/null || echo ~/.pyenv)\"/versions/3.13*/bin/python3.13 "
+      "python3";
   const std::string command =
-      std::string(python != nullptr ? python : "python3") +
-      " -c 'import json,sys,time\n"
+      "for py in " + candidates +
+      "; do if \"$py\" -c pass 2>/dev/null; then exec \"$py\" -c 'import json,sys,time\n"
       "data=open(sys.argv[1],\"rb\").read().decode()\n"
       "json.loads(data)\n"
       "t=[]\n"
       "for _ in range(int(sys.argv[2])):\n"
       "  s=time.perf_counter(); json.loads(data); t.append(time.perf_counter()-s)\n"
-      "print(min(t))' " +
-      path + " " + std::to_string(repetitions);
+      "print(min(t), sys.version.split()[0])' " +
+      path + " " + std::to_string(repetitions) + "; fi; done";
   double seconds = -1;
   if (FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    char found[64] = {};
+    if (std::fscanf(pipe, "%lf %63s", &seconds, found) != 2) seconds = -1;
+    version = found;
     pclose(pipe);
   }
-  std::remove(path);
   return seconds;
 }
 
@@ -260,22 +260,40 @@ int main(int argc, char** argv) {
     if (!qcli::client::models::parse_get_bids_response(page)) std::abort();
   };
   if (argc > 3 && std::string_view(argv[3]) == "--ours-only") {
-    std::printf("strict reader into records %.1f MB/s\n",
-                megabytes / best_seconds(repetitions, {read_ours})[0]);
+    std::vector<double> best(1, 1e30);
+    for (int round = 0; round < repetitions; ++round) time_round({read_ours}, best);
+    std::printf("strict reader into records %.1f MB/s\n", megabytes / best[0]);
     return 0;
   }
-  const auto times =
-      best_seconds(repetitions, {read_ours,
-                                 [&] {
-                                   if (qcli::client::models::parse_get_bids_response(broken))
-                                     std::abort();
-                                 },
-                                 [&] { read_nlohmann(page); }, [&] { read_rapidjson(page); }});
-  const double t_ours = times[0];
-  const double t_error = times[1];
-  const double t_nlohmann = times[2];
-  const double t_rapidjson = times[3];
-  const double t_python = python_loads_seconds(page, repetitions * 4);
+
+  // Rounds alternate all contenders, Python included, so that the shared machine's changing load
+  // falls on all of them alike.
+  const std::vector<std::function<void()>> contenders = {
+      read_ours,
+      [&] {
+        if (qcli::client::models::parse_get_bids_response(broken)) std::abort();
+      },
+      [&] { read_nlohmann(page); }, [&] { read_rapidjson(page); }};
+  char path[] = "/tmp/qcli_bids_page_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd >= 0) {
+    close(fd);
+    std::ofstream(path, std::ios::binary) << page;
+  }
+  std::vector<double> best(contenders.size(), 1e30);
+  double t_python = 1e30;
+  std::string python_version;
+  for (int round = 0; round < repetitions; ++round) {
+    time_round(contenders, best);
+    const double python = fd >= 0 ? python_loads_seconds(path, 4, python_version) : -1;
+    if (python > 0) t_python = std::min(t_python, python);
+  }
+  if (fd >= 0) std::remove(path);
+  if (t_python == 1e30) t_python = -1;
+  const double t_ours = best[0];
+  const double t_error = best[1];
+  const double t_nlohmann = best[2];
+  const double t_rapidjson = best[3];
 
   std::printf("page: %zu bids, %.2f MB; refusal: %s at line %zu, column %zu\n", bids, megabytes,
               refused.error().message.c_str(), refused.error().line, refused.error().column);
@@ -284,7 +302,8 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8.1f MB/s\n", "nlohmann::json parse + copy", megabytes / t_nlohmann);
   std::printf("%-34s %8.1f MB/s\n", "RapidJSON parse + copy", megabytes / t_rapidjson);
   if (t_python > 0) {
-    std::printf("%-34s %8.1f MB/s\n", "Python json.loads", megabytes / t_python);
+    const std::string label = "Python " + python_version + " json.loads";
+    std::printf("%-34s %8.1f MB/s\n", label.c_str(), megabytes / t_python);
   } else {
     std::printf("%-34s %8s\n", "Python json.loads", "n/a");
   }

@@ -21,7 +21,8 @@ bool same_key(std::string_view a, std::string_view b) {
 // Services send keys in declared order, so the key after the last one matched is tried first.
 std::size_t find_field(const RecordShape& shape, std::string_view key, std::size_t likely) {
   const auto fields = shape.fields;
-  if (likely < fields.size() && same_key(fields[likely].key, key)) return likely;
+  // A key taken by the cursor's expected-key path is the table's own text.
+  if (likely < fields.size() && key.data() == fields[likely].key.data()) return likely;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (same_key(fields[i].key, key)) return i;
   }

@@ -3,8 +3,6 @@
 
 #include "client/models/create_bid_request.h"
 
-#include <fmt/format.h>
-
 #include "client/json/json_string_writer.h"
 
 namespace qcli::client::models {
@@ -35,20 +33,20 @@ void append_optional_string(std::string& out, std::string_view key,
   append_json_string(out, *value);
 }
 
-void launch_specification_entry(std::string& out, const LaunchSpecificationModel& spec) {
+void launch_specification_entry(std::string& out, const LaunchSpecificationModel& launch) {
   out += "{";
   append_key(out, "volumes");
-  append_string_list(out, spec.volumes);
+  append_string_list(out, launch.volumes);
   out.push_back(',');
   append_key(out, "ssh_keys");
-  append_string_list(out, spec.ssh_keys);
-  append_optional_string(out, "startup_script", spec.startup_script);
-  append_optional_string(out, "kubernetes_cluster", spec.kubernetes_cluster);
-  append_optional_string(out, "image_version", spec.image_version);
-  if (spec.memory_gb) {
+  append_string_list(out, launch.ssh_keys);
+  append_optional_string(out, "startup_script", launch.startup_script);
+  append_optional_string(out, "kubernetes_cluster", launch.kubernetes_cluster);
+  append_optional_string(out, "image_version", launch.image_version);
+  if (launch.memory_gb) {
     out.push_back(',');
     append_key(out, "memory_gb");
-    out += std::to_string(*spec.memory_gb);
+    out += std::to_string(*launch.memory_gb);
   }
   out += "}";
 }

@@ -221,15 +221,15 @@ TEST(Bid, LaunchSpecificationFaults) {
       R"({"fid":"b","name":"n","project":"p","created_by":"c","created_at":"t","limit_price":"1",)"
       R"("instance_quantity":1,"instance_type":"it","instances":[],"launch_specification":null,)"
       R"("status":"Open"})";
-  const auto null_spec = parse_bid(body);
-  ASSERT_FALSE(null_spec.has_value());
-  EXPECT_EQ(null_spec.error(),
+  const auto null_launch = parse_bid(body);
+  ASSERT_FALSE(null_launch.has_value());
+  EXPECT_EQ(null_launch.error(),
             (json::ReadError{"invalid type: null, expected struct LaunchSpecificationModel", 1,
                              body.find(":null") + 5}));
-  const auto short_spec = parse_bid(R"({"launch_specification":[[],[],null]})");
-  ASSERT_FALSE(short_spec.has_value());
+  const auto short_launch = parse_bid(R"({"launch_specification":[[],[],null]})");
+  ASSERT_FALSE(short_launch.has_value());
   EXPECT_EQ(
-      short_spec.error(),
+      short_launch.error(),
       (json::ReadError{"invalid length 3, expected struct LaunchSpecificationModel with 6 elements",
                        1, 36}));
 }
