@@ -144,7 +144,10 @@ Task<models::KubernetesClusterModel> get_cluster(ApiSettings settings, std::stri
 
 Task<std::pair<InstanceTypeMap, std::vector<models::AuctionModel>>> fetch_types_and_availability(
     ApiSettings settings) {
-  co_return co_await join_pair(list_instance_types(settings), list_availability(settings));
+  auto both = co_await join_each(list_instance_types(settings), list_availability(settings));
+  if (!both) co_return std::unexpected(std::move(both.error()));
+  auto& [types, availability] = *both;
+  co_return std::pair(std::move(types), std::move(availability));
 }
 
 Task<models::BidModel> get_bid(ApiSettings settings, std::string bid_fid) {

@@ -52,16 +52,25 @@ Task<std::vector<T>> join_all(std::vector<Task<T>> tasks) {
   co_return results;
 }
 
-template <class A, class B>
-Task<std::pair<A, B>> join_pair(Task<A> first, Task<B> second) {
-  auto a = std::make_shared<std::optional<A>>();
-  auto b = std::make_shared<std::optional<B>>();
+namespace detail {
+
+template <class... T, std::size_t... I>
+Task<std::tuple<T...>> join_each(std::index_sequence<I...>, Task<T>... tasks) {
+  std::tuple<std::shared_ptr<std::optional<T>>...> slots{std::make_shared<std::optional<T>>()...};
   std::vector<Task<void>> erased;
-  erased.push_back(detail::store_into(std::move(first), a));
-  erased.push_back(detail::store_into(std::move(second), b));
+  erased.reserve(sizeof...(T));
+  (erased.push_back(store_into(std::move(tasks), std::get<I>(slots))), ...);
   CommandResult<void> joined = co_await join_erased(std::move(erased));
   if (!joined) co_return std::unexpected(std::move(joined.error()));
-  co_return std::pair<A, B>(std::move(**a), std::move(**b));
+  co_return std::tuple<T...>(std::move(**std::get<I>(slots))...);
+}
+
+}  // namespace detail
+
+// Different requests awaited together; their results in argument order.
+template <class... T>
+Task<std::tuple<T...>> join_each(Task<T>... tasks) {
+  return detail::join_each(std::index_sequence_for<T...>{}, std::move(tasks)...);
 }
 
 }  // namespace qcli::api

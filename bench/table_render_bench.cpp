@@ -1,0 +1,98 @@
+// The `instance list` table for 5,000 and 15,000 bids: building the rows (type and creator
+// lookups, coloured statuses, ages) and rendering them. Rendering should grow linearly with the
+// rows, so three times the bids should take about three times as long.
+//
+// Usage: table_render_bench [rounds]
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/output/bid_rows.h"
+#include "cli/output/row_table.h"
+
+namespace {
+
+using qcli::client::models::BidModel;
+using qcli::client::models::BidStatus;
+using qcli::client::models::InstanceTypeModel;
+
+struct Fixture {
+  std::vector<BidModel> bids;
+  qcli::output::InstanceTypeMap types;
+  qcli::output::NameMap creators;
+};
+
+Fixture make_fixture(std::size_t count) {
+  Fixture f;
+  for (int t = 0; t < 20; ++t) {
+    InstanceTypeModel type;
+    type.fid = "it_" + std::to_string(t);
+    type.name = std::to_string(1 << (t % 4)) + "xh100-" + std::to_string(t);
+    f.types.emplace(type.fid, type);
+  }
+  for (int m = 0; m < 40; ++m)
+    f.creators.emplace("member_" + std::to_string(m), "user" + std::to_string(m));
+  static const BidStatus kStatuses[] = {BidStatus::Open, BidStatus::Allocated,
+                                        BidStatus::Preempting, BidStatus::Terminated,
+                                        BidStatus::Paused};
+  f.bids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    BidModel b;
+    b.fid = "bid_" + std::to_string(i);
+    b.name = "train-llm-" + std::to_string(i * 7919 % 100000);
+    b.created_by = "member_" + std::to_string(i % 45);  // a few unknown creators
+    b.created_at = "2024-07-" + std::to_string(10 + i % 18) + "T12:" + std::to_string(10 + i % 50) +
+                   ":00.123456+00:00";
+    b.instance_quantity = static_cast<std::int32_t>(1 + i % 8);
+    b.instance_type = "it_" + std::to_string(i % 22);  // a few unknown types
+    if (i % 7 != 0) b.region = "us-central1-" + std::string(1, static_cast<char>('a' + i % 3));
+    b.instances.assign(i % 4, "inst");
+    b.status = kStatuses[i % 5];
+    f.bids.push_back(std::move(b));
+  }
+  return f;
+}
+
+// Seconds of one run of rows + rendering; `bytes` gets the table's size.
+double time_table(const Fixture& f, std::size_t& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto rows = qcli::output::bid_table_rows(f.bids, f.types, f.creators);
+  const auto table = qcli::output::render_row_table(rows);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  bytes = table.size();
+  return elapsed.count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 150;
+  // glibc's adaptive threshold would keep handing the 15,000-row buffers fresh mapped pages every
+  // round (page faults) while reusing the 5,000-row ones from the heap, so the ratio would measure
+  // the allocator. A fixed policy gives both sizes the same treatment.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  const auto small = make_fixture(5000);
+  const auto large = make_fixture(15000);
+  std::size_t small_bytes = 0;
+  std::size_t large_bytes = 0;
+  double t_small = 1e9;
+  double t_large = 1e9;
+  // Interleaved, best of each: a busy machine slows both sizes alike.
+  for (int r = 0; r < rounds; ++r) {
+    t_small = std::min(t_small, time_table(small, small_bytes));
+    t_large = std::min(t_large, time_table(large, large_bytes));
+  }
+  std::printf("%-26s %8.2f ms (%zu bytes)\n", "instance list, 5,000 bids", t_small * 1e3,
+              small_bytes);
+  std::printf("%-26s %8.2f ms (%zu bytes)\n", "instance list, 15,000 bids", t_large * 1e3,
+              large_bytes);
+  std::printf("ratio 15k/5k          %6.2f (goal <= 3.3)\n", t_large / t_small);
+  return 0;
+}

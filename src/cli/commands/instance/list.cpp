@@ -1,0 +1,73 @@
+// `instance list`: the user's spot bids as a table with a total, or as one JSON document.
+
+#include <fmt/format.h>
+
+#include "cli/api/access.h"
+#include "cli/api/settings.h"
+#include "cli/args/records.h"
+#include "cli/commands/handlers.h"
+#include "cli/output/bid_json.h"
+#include "cli/output/bid_rows.h"
+#include "cli/output/json_document.h"
+#include "cli/output/list_orders.h"
+#include "cli/output/row_table.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace models = client::models;
+
+// Teammate FID to user name; teammates without one are left out, a later FID replaces an earlier.
+output::NameMap creator_names(const std::vector<models::TeammateResponse>& teammates) {
+  output::NameMap names;
+  for (const auto& teammate : teammates)
+    if (teammate.user_name) names.insert_or_assign(teammate.fid, *teammate.user_name);
+  return names;
+}
+
+void drop_terminated(std::vector<models::BidModel>& bids) {
+  std::erase_if(bids, [](const models::BidModel& bid) {
+    return bid.status == models::BidStatus::Terminated;
+  });
+}
+
+void print_table(const std::vector<models::BidModel>& bids, const api::InstanceTypeMap& types,
+                 const output::NameMap& creators) {
+  std::string text = output::render_row_table(output::bid_table_rows(bids, types, creators));
+  text += fmt::format("\nTotal: {} bid(s)\n", bids.size());
+  term::write_stdout(text);
+}
+
+}  // namespace
+
+Outcome instance_list_command(args::InstanceListArgs args) {
+  auto settings = api::build_api_config();
+  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  std::optional<std::string> status;
+  if (args.state) status = std::string(args::status_filter_query_text(*args.state));
+
+  term::write_stdout("Fetching bids...\n");
+  auto fetched = co_await api::join_each(
+      api::list_bids(*settings, std::nullopt, status, args.limit),
+      api::list_instance_types(*settings), api::list_teammates(*settings));
+  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  auto& [bids, types, teammates] = *fetched;
+  const output::NameMap creators = creator_names(teammates);
+
+  if (!args.all && !args.state) drop_terminated(bids);
+  output::bid_order(bids);
+
+  if (args.json) {
+    nlohmann::json document = {{"bids", output::bid_json(bids, creators)}};
+    term::write_stdout(output::pretty_json(document));
+  } else if (bids.empty()) {
+    term::write_stdout(args.all ? "No bids found.\n"
+                                : "No active bids found. Use --all to show all bids.\n");
+  } else {
+    print_table(bids, types, creators);
+  }
+  co_return CommandResult<void>{};
+}
+
+}  // namespace qcli::commands

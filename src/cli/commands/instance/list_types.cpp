@@ -1,0 +1,106 @@
+// `instance list-types`: the spot market's availability by instance type and region, with prices.
+
+#include <fmt/format.h>
+
+#include "cli/api/access.h"
+#include "cli/api/settings.h"
+#include "cli/commands/handlers.h"
+#include "cli/output/availability_entry.h"
+#include "cli/output/availability_rows.h"
+#include "cli/output/json_document.h"
+#include "cli/output/list_orders.h"
+#include "cli/output/row_table.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace models = client::models;
+
+const models::InstanceTypeModel* type_of(const api::InstanceTypeMap& types,
+                                         const models::AuctionModel& auction) {
+  auto found = types.find(auction.instance_type);
+  return found == types.end() ? nullptr : &found->second;
+}
+
+// The availability record joined with its type; absent when the service did not list the type.
+std::optional<output::AvailabilityEntry> join_type_with_auction(const api::InstanceTypeMap& types,
+                                                                const models::AuctionModel& auction) {
+  const models::InstanceTypeModel* type = type_of(types, auction);
+  if (type == nullptr) return std::nullopt;
+  return output::AvailabilityEntry{type->name,         type->fid,          type->gpu_type,
+                                   auction.region,     auction.last_instance_price,
+                                   auction.lowest_allocated_price,
+                                   type->num_gpus,     type->gpu_memory_gb, type->ram_gb,
+                                   auction.capacity};
+}
+
+std::optional<nlohmann::json> availability_json(const api::InstanceTypeMap& types,
+                                                const models::AuctionModel& auction) {
+  const models::InstanceTypeModel* type = type_of(types, auction);
+  if (type == nullptr) return std::nullopt;
+  return nlohmann::json{{"name", type->name},
+                        {"fid", type->fid},
+                        {"gpu_type", type->gpu_type},
+                        {"gpu_count", type->num_gpus},
+                        {"gpu_memory_gb", type->gpu_memory_gb},
+                        {"ram_gb", type->ram_gb},
+                        {"region", auction.region},
+                        {"capacity", auction.capacity},
+                        {"spot_price", auction.last_instance_price},
+                        {"win_price", output::text_or_null(auction.lowest_allocated_price)}};
+}
+
+std::string availability_table(const api::InstanceTypeMap& types,
+                               const std::vector<models::AuctionModel>& availability,
+                               bool verbose, std::size_t& count) {
+  std::vector<output::AvailabilityEntry> entries;
+  entries.reserve(availability.size());
+  for (const auto& auction : availability)
+    if (auto entry = join_type_with_auction(types, auction)) entries.push_back(std::move(*entry));
+  output::availability_order(entries);
+  count = entries.size();
+  if (verbose) {
+    std::vector<output::AvailabilityWideRow> rows;
+    for (const auto& entry : entries) rows.push_back(output::availability_wide_row(entry));
+    return output::render_row_table(rows);
+  }
+  std::vector<output::AvailabilityRow> rows;
+  for (const auto& entry : entries) rows.push_back(output::availability_row(entry));
+  return output::render_row_table(rows);
+}
+
+}  // namespace
+
+Outcome instance_list_types_command(args::InstanceListTypesArgs args) {
+  auto settings = api::build_api_config();
+  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  term::write_stdout("Fetching instance types...\n");
+  auto fetched = co_await api::fetch_types_and_availability(*settings);
+  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  auto& [types, availability] = *fetched;
+
+  if (args.region) {
+    std::erase_if(availability, [&](const models::AuctionModel& a) { return a.region != *args.region; });
+  }
+  if (availability.empty()) {
+    term::write_stdout(args.region
+                           ? fmt::format("No instance types available in region '{}'\n", *args.region)
+                           : std::string("No instance types available\n"));
+    co_return CommandResult<void>{};
+  }
+  if (args.json) {
+    nlohmann::json array = nlohmann::json::array();
+    for (const auto& auction : availability)
+      if (auto object = availability_json(types, auction)) array.push_back(std::move(*object));
+    term::write_stdout(output::pretty_json(array));
+    co_return CommandResult<void>{};
+  }
+  std::size_t count = 0;
+  std::string text = availability_table(types, availability, args.verbose, count);
+  text += fmt::format("\nTotal: {} entries\n", count);
+  term::write_stdout(text);
+  co_return CommandResult<void>{};
+}
+
+}  // namespace qcli::commands

@@ -1,0 +1,89 @@
+// `k8s list`: the Kubernetes clusters of every project, with their active instances.
+
+#include <fmt/format.h>
+
+#include "cli/api/access.h"
+#include "cli/api/fan_out.h"
+#include "cli/api/settings.h"
+#include "cli/commands/handlers.h"
+#include "cli/output/cluster_json.h"
+#include "cli/output/cluster_rows.h"
+#include "cli/output/json_document.h"
+#include "cli/output/list_orders.h"
+#include "cli/output/name_lookup.h"
+#include "cli/output/row_table.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace models = client::models;
+
+output::NameMap project_names(const std::vector<models::ProjectModel>& projects) {
+  output::NameMap names;
+  for (const auto& project : projects) names.insert_or_assign(project.fid, project.name);
+  return names;
+}
+
+// Clusters in project order; `with_clusters` gets the projects that returned at least one.
+std::vector<models::KubernetesClusterModel> concatenate(
+    const std::vector<models::ProjectModel>& projects,
+    std::vector<std::vector<models::KubernetesClusterModel>> per_project,
+    std::vector<models::ProjectModel>& with_clusters) {
+  std::vector<models::KubernetesClusterModel> clusters;
+  for (std::size_t i = 0; i < per_project.size(); ++i) {
+    if (per_project[i].empty()) continue;
+    with_clusters.push_back(projects[i]);
+    for (auto& cluster : per_project[i]) clusters.push_back(std::move(cluster));
+  }
+  return clusters;
+}
+
+output::FidSet active_instances(const std::vector<std::vector<api::InstanceEntry>>& per_project) {
+  std::vector<api::InstanceEntry> all;
+  for (const auto& entries : per_project) all.insert(all.end(), entries.begin(), entries.end());
+  return output::active_instance_fids(all);
+}
+
+}  // namespace
+
+Outcome k8s_list_command(args::K8sListArgs args) {
+  auto settings = api::build_api_config();
+  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  term::write_stdout("Fetching clusters...\n");
+
+  auto projects = co_await api::list_projects(*settings);
+  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  const output::NameMap names = project_names(*projects);
+
+  auto per_project = co_await api::fetch_clusters_all_projects(*settings, *projects);
+  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  std::vector<models::ProjectModel> with_clusters;
+  auto clusters = concatenate(*projects, std::move(*per_project), with_clusters);
+
+  auto instances = co_await api::fetch_k8s_instances_all_projects(*settings, with_clusters);
+  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  const output::FidSet active = active_instances(*instances);
+
+  if (!args.all) {
+    std::erase_if(clusters, [](const models::KubernetesClusterModel& c) {
+      return c.status == models::KubernetesClusterStatus::Terminated;
+    });
+  }
+  output::cluster_order(clusters);
+
+  if (args.json) {
+    nlohmann::json document = {{"clusters", output::cluster_json(clusters, names, active)}};
+    term::write_stdout(output::pretty_json(document));
+  } else if (clusters.empty()) {
+    term::write_stdout(args.all ? "No clusters found.\n"
+                                : "No active clusters found. Use --all to show all clusters.\n");
+  } else {
+    std::string text = output::render_row_table(output::cluster_table_rows(clusters, names, active));
+    text += fmt::format("\nTotal: {} cluster(s)\n", clusters.size());
+    term::write_stdout(text);
+  }
+  co_return CommandResult<void>{};
+}
+
+}  // namespace qcli::commands

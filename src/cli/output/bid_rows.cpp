@@ -1,0 +1,29 @@
+#include "cli/output/bid_rows.h"
+
+#include <fmt/format.h>
+
+#include "cli/util/age.h"
+#include "cli/util/colours.h"
+
+namespace qcli::output {
+
+std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel> bids,
+                                        const InstanceTypeMap& types, const NameMap& creators,
+                                        std::chrono::system_clock::time_point now) {
+  std::vector<BidTableRow> rows;
+  rows.reserve(bids.size());
+  for (const auto& bid : bids) {
+    const auto type = types.find(bid.instance_type);
+    const auto creator = creators.find(bid.created_by);
+    rows.push_back({.name = bid.name,
+                    .instance_type = type == types.end() ? "Unknown" : type->second.name,
+                    .region = bid.region.value_or("-"),
+                    .status = util::colour_bid_status(bid.status),
+                    .instances = fmt::format("{}/{}", bid.instances.size(), bid.instance_quantity),
+                    .created_by = creator == creators.end() ? bid.created_by : creator->second,
+                    .age = util::format_age_at(bid.created_at, now)});
+  }
+  return rows;
+}
+
+}  // namespace qcli::output

@@ -1,0 +1,27 @@
+#include "cli/output/cluster_rows.h"
+
+#include <fmt/format.h>
+
+#include "cli/util/age.h"
+#include "cli/util/colours.h"
+
+namespace qcli::output {
+
+std::vector<ClusterTableRow> cluster_table_rows(
+    std::span<const client::models::KubernetesClusterModel> clusters, const NameMap& project_names,
+    const FidSet& active, std::chrono::system_clock::time_point now) {
+  std::vector<ClusterTableRow> rows;
+  rows.reserve(clusters.size());
+  for (const auto& cluster : clusters) {
+    const auto project = project_names.find(cluster.project);
+    rows.push_back({.name = cluster.name,
+                    .project = project == project_names.end() ? "unknown" : project->second,
+                    .region = cluster.region,
+                    .status = util::colour_cluster_status(cluster.status),
+                    .active = fmt::format("{}", active_instance_count(cluster, active)),
+                    .age = util::format_age_at(cluster.created_at, now)});
+  }
+  return rows;
+}
+
+}  // namespace qcli::output

@@ -1,0 +1,34 @@
+#pragma once
+// Names for FIDs and the set of active instances, shared by listings and detail views.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cli/output/instance_entry.h"
+#include "client/models/kubernetes_cluster_model.h"
+#include "client/models/statuses.h"
+
+namespace qcli::output {
+
+// FID (or other identifier) to the name shown for it: projects, SSH keys, bid creators.
+using NameMap = std::unordered_map<std::string, std::string>;
+using FidSet = std::unordered_set<std::string>;
+
+// The name `names` holds for each FID, "unknown" where it holds none; one per FID, in order.
+std::vector<std::string> names_for_fids(std::span<const std::string> fids, const NameMap& names);
+
+// New, confirmed, scheduled, initializing, starting or running.
+bool is_active(client::models::InstanceStatus status);
+
+// FIDs of the active instances among `entries`.
+FidSet active_instance_fids(std::span<const InstanceEntry> entries);
+
+// How many elements of the cluster's instance list are in `active`, duplicates counted.
+std::size_t active_instance_count(const client::models::KubernetesClusterModel& cluster,
+                                  const FidSet& active);
+
+}  // namespace qcli::output

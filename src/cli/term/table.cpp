@@ -1,0 +1,131 @@
+#include "cli/term/table.h"
+
+#include <algorithm>
+
+#include "cli/util/display_width.h"
+
+namespace qcli::term {
+namespace {
+
+// Box-drawing pieces of one horizontal line: left end, join between columns, right end.
+struct Rule {
+  std::string_view left, join, right;
+};
+constexpr Rule kTop{"╭", "┬", "╮"};
+constexpr Rule kUnderHeader{"├", "┼", "┤"};
+constexpr Rule kBottom{"╰", "┴", "╯"};
+constexpr std::string_view kDash = "─";
+constexpr std::string_view kBar = "│";
+
+// Widest line of a cell in terminal columns.
+std::size_t cell_width(std::string_view cell) {
+  std::size_t widest = 0;
+  while (true) {
+    const auto end = cell.find('\n');
+    widest = std::max(widest, util::display_width(cell.substr(0, end)));
+    if (end == std::string_view::npos) return widest;
+    cell.remove_prefix(end + 1);
+  }
+}
+
+void append_rule(std::string& out, const Rule& rule, std::span<const std::size_t> widths) {
+  out.append(rule.left);
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    if (c > 0) out.append(rule.join);
+    for (std::size_t i = 0; i < widths[c] + 2; ++i) out.append(kDash);
+  }
+  out.append(rule.right).push_back('\n');
+}
+
+void append_cell(std::string& out, std::string_view text, std::size_t column_width) {
+  out.push_back(' ');
+  out.append(text);
+  out.append(column_width - util::display_width(text) + 1, ' ');
+  out.append(kBar);
+}
+
+std::string_view cell_at(std::span<const std::string_view> row, std::size_t column) {
+  return column < row.size() ? row[column] : std::string_view();
+}
+
+// Line `index` of a cell that spans several lines; empty past its last line.
+std::string_view line_of(std::string_view cell, std::size_t index) {
+  for (; index > 0; --index) {
+    const auto end = cell.find('\n');
+    if (end == std::string_view::npos) return {};
+    cell.remove_prefix(end + 1);
+  }
+  return cell.substr(0, cell.find('\n'));
+}
+
+}  // namespace
+
+TableLayout::TableLayout(std::span<const std::string_view> headers)
+    : headers_(headers.begin(), headers.end()), widths_(headers.size()) {
+  for (std::size_t c = 0; c < headers_.size(); ++c) widths_[c] = cell_width(headers_[c]);
+}
+
+void TableLayout::measure(std::span<const std::string_view> row) {
+  ++rows_;
+  for (std::size_t c = 0; c < widths_.size() && c < row.size(); ++c) {
+    widths_[c] = std::max(widths_[c], cell_width(row[c]));
+    cell_bytes_ += row[c].size();
+  }
+}
+
+std::size_t TableLayout::size_hint() const {
+  std::size_t padded = 0;  // columns of one line, bars excluded
+  for (const auto w : widths_) padded += w + 2;
+  const std::size_t bars = kBar.size() * (widths_.size() + 1) + 1;  // and the line feed
+  return cell_bytes_ + (rows_ + 1) * (padded + bars) + 3 * (kDash.size() * padded + bars);
+}
+
+void TableLayout::write_head(std::string& out) const {
+  append_rule(out, kTop, widths_);
+  write_row(out, headers_);
+  append_rule(out, kUnderHeader, widths_);
+}
+
+void TableLayout::write_row(std::string& out, std::span<const std::string_view> row) const {
+  const std::size_t columns = widths_.size();
+  std::size_t lines = 1;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const auto cell = cell_at(row, c);
+    if (cell.find('\n') != std::string_view::npos) {
+      lines = std::max(lines, static_cast<std::size_t>(std::ranges::count(cell, '\n')) + 1);
+    }
+  }
+  for (std::size_t line = 0; line < lines; ++line) {
+    out.append(kBar);
+    for (std::size_t c = 0; c < columns; ++c) {
+      const auto cell = cell_at(row, c);
+      append_cell(out, lines == 1 ? cell : line_of(cell, line), widths_[c]);
+    }
+    out.push_back('\n');
+  }
+}
+
+void TableLayout::write_bottom(std::string& out) const {
+  append_rule(out, kBottom, widths_);
+}
+
+std::string render_table(std::span<const std::string_view> headers,
+                         std::span<const std::string_view> cells) {
+  const std::size_t columns = headers.size();
+  if (columns == 0) return {};
+  auto row = [&](std::size_t first) {
+    return cells.subspan(first, std::min(columns, cells.size() - first));
+  };
+  TableLayout layout(headers);
+  for (std::size_t first = 0; first < cells.size(); first += columns) layout.measure(row(first));
+  std::string out;
+  out.reserve(layout.size_hint());
+  layout.write_head(out);
+  for (std::size_t first = 0; first < cells.size(); first += columns) {
+    layout.write_row(out, row(first));
+  }
+  layout.write_bottom(out);
+  return out;
+}
+
+}  // namespace qcli::term

@@ -1,0 +1,26 @@
+#include "cli/util/unicode_class.h"
+
+#include <unicode/uchar.h>
+
+#include "cli/util/utf8.h"
+
+namespace qcli::util {
+
+bool is_white_space(char32_t c) {
+  return c < kInvalidBase && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+int code_point_width(char32_t c) {
+  if (c >= kInvalidBase) return 1;  // shown as one replacement character
+  const auto cp = static_cast<UChar32>(c);
+  if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return 0;
+  const auto category = u_charType(cp);
+  if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
+      (category == U_FORMAT_CHAR && c != 0xad)) {
+    return 0;
+  }
+  const auto east_asian = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
+  return east_asian == U_EA_WIDE || east_asian == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+}  // namespace qcli::util

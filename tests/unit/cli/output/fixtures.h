@@ -1,0 +1,84 @@
+#pragma once
+// Small record builders for the output tests: only the fields a test cares about are given.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/output/instance_entry.h"
+#include "client/models/bid_model.h"
+#include "client/models/instance_type_model.h"
+#include "client/models/kubernetes_cluster_model.h"
+
+namespace qcli::output::testing {
+
+using client::models::BidModel;
+using client::models::BidStatus;
+using client::models::InstanceModel;
+using client::models::InstanceStatus;
+using client::models::InstanceTypeModel;
+using client::models::KubernetesClusterModel;
+using client::models::KubernetesClusterStatus;
+
+// 2024-06-15T12:00:00Z, the "now" of every age in these tests.
+inline std::chrono::system_clock::time_point test_now() {
+  using namespace std::chrono;
+  return system_clock::time_point(sys_days{year{2024} / 6 / 15}.time_since_epoch()) + hours{12};
+}
+
+inline BidModel bid(std::string fid, BidStatus status, std::string created_at) {
+  BidModel b;
+  b.fid = fid;
+  b.name = "bid-" + fid;
+  b.project = "proj_a";
+  b.created_by = "member_a";
+  b.created_at = std::move(created_at);
+  b.limit_price = "$2.50";
+  b.instance_quantity = 1;
+  b.instance_type = "it_a";
+  b.region = "us-east-1";
+  b.status = status;
+  return b;
+}
+
+inline KubernetesClusterModel cluster(std::string fid, KubernetesClusterStatus status,
+                                      std::string created_at) {
+  KubernetesClusterModel c;
+  c.fid = fid;
+  c.name = "cl-" + fid;
+  c.project = "proj_a";
+  c.region = "us-east-1";
+  c.created_at = std::move(created_at);
+  c.status = status;
+  c.k8s_version = "1.30";
+  return c;
+}
+
+inline InstanceModel instance(std::string fid, InstanceStatus status) {
+  InstanceModel i;
+  i.fid = fid;
+  i.name = "node-" + fid;
+  i.project = "proj_a";
+  i.created_at = "2024-06-15T10:00:00Z";
+  i.created_by = "member_a";
+  i.instance_type = "it_a";
+  i.status = status;
+  return i;
+}
+
+inline InstanceEntry entry(std::string fid, InstanceStatus status) {
+  return {instance(std::move(fid), status), "proj_a"};
+}
+
+inline InstanceTypeModel instance_type(std::string fid, std::string name, int gpus,
+                                       std::string gpu_type) {
+  InstanceTypeModel t;
+  t.fid = fid;
+  t.name = std::move(name);
+  t.num_gpus = gpus;
+  t.gpu_type = std::move(gpu_type);
+  return t;
+}
+
+}  // namespace qcli::output::testing

@@ -1,0 +1,82 @@
+#include "cli/term/table.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace qcli::term {
+namespace {
+
+std::string render(std::vector<std::string_view> headers, std::vector<std::string_view> cells) {
+  return render_table(headers, cells);
+}
+
+TEST(RenderTable, DrawsRoundedBordersAndOneRuleUnderTheHeader) {
+  EXPECT_EQ(render({"Name", "Region"}, {"alpha", "us-east-1", "b", "-"}),
+            "╭───────┬───────────╮\n"
+            "│ Name  │ Region    │\n"
+            "├───────┼───────────┤\n"
+            "│ alpha │ us-east-1 │\n"
+            "│ b     │ -         │\n"
+            "╰───────┴───────────╯\n");
+}
+
+TEST(RenderTable, HeaderOnlyWhenThereAreNoRows) {
+  EXPECT_EQ(render({"Name", "Total"}, {}),
+            "╭──────┬───────╮\n"
+            "│ Name │ Total │\n"
+            "├──────┼───────┤\n"
+            "╰──────┴───────╯\n");
+}
+
+TEST(RenderTable, ColourSequencesTakeNoWidth) {
+  // The green word is as wide as the plain one; the widest plain cell sets the column.
+  EXPECT_EQ(render({"Status"}, {"\x1b[32mAllocated\x1b[0m", "Open"}),
+            "╭───────────╮\n"
+            "│ Status    │\n"
+            "├───────────┤\n"
+            "│ \x1b[32mAllocated\x1b[0m │\n"
+            "│ Open      │\n"
+            "╰───────────╯\n");
+}
+
+TEST(RenderTable, WideCharactersTakeTwoColumns) {
+  EXPECT_EQ(render({"Name", "X"}, {"日本", "1", "abcde", "2"}),
+            "╭───────┬───╮\n"
+            "│ Name  │ X │\n"
+            "├───────┼───┤\n"
+            "│ 日本  │ 1 │\n"
+            "│ abcde │ 2 │\n"
+            "╰───────┴───╯\n");
+}
+
+TEST(RenderTable, EmptyCellsAndAShortLastRowArePadded) {
+  EXPECT_EQ(render({"A", "B"}, {"", "x", "y"}),
+            "╭───┬───╮\n"
+            "│ A │ B │\n"
+            "├───┼───┤\n"
+            "│   │ x │\n"
+            "│ y │   │\n"
+            "╰───┴───╯\n");
+}
+
+TEST(RenderTable, ACellWithLineFeedsSpansLinesOfItsRow) {
+  // The row is as tall as its tallest cell; shorter cells are padded below.
+  EXPECT_EQ(render({"Name", "N"}, {"one\nthree", "1\n2\n3", "z", "4"}),
+            "╭───────┬───╮\n"
+            "│ Name  │ N │\n"
+            "├───────┼───┤\n"
+            "│ one   │ 1 │\n"
+            "│ three │ 2 │\n"
+            "│       │ 3 │\n"
+            "│ z     │ 4 │\n"
+            "╰───────┴───╯\n");
+}
+
+TEST(RenderTable, NoColumnsRenderNothing) {
+  EXPECT_EQ(render({}, {"stray"}), "");
+}
+
+}  // namespace
+}  // namespace qcli::term
