@@ -9,7 +9,7 @@ ASAN_BUILD := build/asan
 FUZZ_BUILD := build/fuzz
 BENCH_BUILD := build/bench
 
-.PHONY: deps build unit e2e test asan fuzz bench clean
+.PHONY: deps build unit e2e test demo asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -30,6 +30,9 @@ e2e: build
 	$(PY) -m pytest -q tests/e2e
 
 test: build unit e2e
+
+demo: build
+	@scripts/demo
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
