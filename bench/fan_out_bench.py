@@ -1,6 +1,10 @@
-"""Fan-out: `k8s list` over many projects against the fake service with injected latency.
+"""Fan-out against the fake service with injected latency, at two levels.
 
-Prints the added time of 50 projects at 50 ms over the same at 0 ms against the critical path of three
+The access layer (build/bench/bench/project_fan_out_bench): the clusters of 50 projects fetched all
+together at 50 ms latency (T) against the same at 0 ms (T0), both in one run, and against the same 50
+requests awaited one after another through the same client.
+
+The command: `k8s list` over many projects. Prints the added time of 50 projects at 50 ms over the same at 0 ms against the critical path of three
 round trips (projects, then clusters, then instances), 20 projects at 200 ms against 20 x 200 ms, and
 the whole command at 50 ms against 50 per-project requests made one after another on one keep-alive
 connection. Every figure is a median of runs interleaved with its reference."""
@@ -24,6 +28,7 @@ PY = sys.executable
 RUNS = int(os.environ.get("BENCH_RUNS", "7"))
 SERIAL_RUNS = 3
 IMPORT = "from corva import _qcli"
+FAN_OUT = ROOT / "build/bench/bench/project_fan_out_bench"
 K8S_LIST = "from corva import _qcli; _qcli.run(['qcli', 'k8s', 'list'])"
 
 
@@ -88,6 +93,33 @@ def serial_requests_seconds(fake, projects):
         connection.close()
 
 
+def fan_out_ms(fake, projects, mode):
+    argv = [str(FAN_OUT), fake.url, fake.api_key, str(projects), mode]
+    out = subprocess.run(argv, capture_output=True, text=True)
+    if out.returncode != 0 or f" {projects} clusters" not in out.stdout:
+        sys.exit(f"fan_out_bench: {argv[0]} failed: {out.stdout[-300:]}{out.stderr[-300:]}")
+    return float(out.stdout.split()[0])
+
+
+def access_layer():
+    latency_ms = 50
+    with FakeService(fixture=fixture(50)) as fake:
+        bare, slow = [], []
+        for _ in range(RUNS):
+            fake.set_latency(0)
+            bare.append(fan_out_ms(fake, 50, "together"))
+            fake.set_latency(latency_ms)
+            slow.append(fan_out_ms(fake, 50, "together"))
+        serial = statistics.median(fan_out_ms(fake, 50, "one-by-one") for _ in range(SERIAL_RUNS))
+        fake.set_latency(0)
+    t0, t = statistics.median(bare), statistics.median(slow)
+    print(f"fan-out: access layer, clusters of 50 projects together: T0 (0 ms) {t0:.1f} ms, T (50 ms) "
+          f"{t:.1f} ms; T - T0 = {t - t0:.1f} ms = {(t - t0) / latency_ms:.2f}x the 50 ms round trip "
+          f"(goal <= 1.2x)")
+    print(f"fan-out: access layer, the same 50 requests one after another (50 ms) {serial:.0f} ms; "
+          f"T / one after another = {t / serial:.3f}x (goal <= 0.1x)")
+
+
 def fifty_projects():
     latency = 0.050
     with FakeService(fixture=fixture(50)) as fake:
@@ -119,8 +151,11 @@ def twenty_projects():
 
 
 def main():
-    print(f"fan-out: medians of {RUNS} interleaved runs of the whole process "
-          f"(`python -c \"{K8S_LIST}\"`), loopback fake service over HTTP")
+    if not FAN_OUT.exists():
+        sys.exit(f"fan_out_bench: {FAN_OUT} is missing (make bench builds it)")
+    print(f"fan-out: medians of {RUNS} interleaved runs, loopback fake service over HTTP")
+    access_layer()
+    print(f"fan-out: the command, whole process (`python -c \"{K8S_LIST}\"`)")
     fifty_projects()
     twenty_projects()
 

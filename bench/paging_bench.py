@@ -1,8 +1,12 @@
-"""Paging: `instance list --json` over 100 pages of bids, over HTTP and over HTTPS.
+"""Paging over 100 pages of bids, over HTTP and over HTTPS, at two levels:
 
-Prints the TCP connections the paging opened (read from the fake service) and the wall time against
-`curl` fetching the same 100 page URLs in one process with keep-alive, and against a plain libcurl loop
-reusing one handle (build/bench/bench/libcurl_loop_bench). Medians of interleaved runs.
+- the access layer: `list_bids` following every page (build/bench/bench/list_bids_paging_bench), its
+  TCP connections (read from the fake service) and its whole process against a plain libcurl loop
+  reusing one handle (build/bench/bench/libcurl_loop_bench), both small C++ programs that load libcurl;
+- the command: `instance list --json`, its connections and its time net of the interpreter start
+  against `curl` fetching the same 100 page URLs in one process with keep-alive.
+
+Medians of interleaved runs.
 
 The fake's certificate is trusted the way a user trusts a CA: through the system bundle. The client
 reads only libcurl's built-in bundle path (CURL_CA_BUNDLE and SSL_CERT_FILE are not consulted), so the
@@ -29,6 +33,7 @@ PY = sys.executable
 RUNS = int(os.environ.get("BENCH_RUNS", "9"))
 PAGES = 100
 LOOP = ROOT / "build/bench/bench/libcurl_loop_bench"
+ACCESS = ROOT / "build/bench/bench/list_bids_paging_bench"
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 IMPORT = "from corva import _qcli"
 LIST = "from corva import _qcli; _qcli.run(['qcli', 'instance', 'list', '--json'])"
@@ -66,10 +71,8 @@ def loop_argv(fake):
     return [str(LOOP), fake.api_key, *page_urls(fake.url)]
 
 
-def loop_ms(fake):
-    """The loop's own figure (library init to last body) and its whole process time."""
-    elapsed, out = timed(loop_argv(fake))
-    return float(out.split()[0]) / 1e3, elapsed
+def access_argv(fake):
+    return [str(ACCESS), fake.url, fake.api_key]
 
 
 def connections_opened(fake, argv, env=None):
@@ -93,35 +96,33 @@ def check_pages(fake):
 
 def connection_figures(fake, scheme):
     env = command_env(fake)
+    access = connections_opened(fake, access_argv(fake))
     paged = connections_opened(fake, [PY, "-c", LIST], env)
     single = connections_opened(fake, [PY, "-c", LIST_ONE], env)
     curl = connections_opened(fake, curl_argv(fake))
     # instance list also fetches instance types and teammates alongside the first page, each on its own
     # connection; the same command with --limit 1 (one bids request) counts those, the rest is paging.
-    print(f"paging {scheme}: connections: instance list --json (100 pages) {paged}, with --limit 1 "
-          f"(1 page) {single}; opened by the paging: {paged - single + 1} (goal exactly 1); curl {curl}")
+    print(f"paging {scheme}: connections: list_bids (100 pages) {access} (goal exactly 1); instance list "
+          f"--json {paged}, with --limit 1 (1 page) {single}, so {paged - single + 1} for its paging; "
+          f"curl {curl}")
 
 
 def timing_figures(fake, scheme):
     env = command_env(fake)
-    starts, lists, curls, loops, loop_processes = [], [], [], [], []
+    runs = {name: [] for name in ("access", "loop", "start", "list", "curl")}
     for _ in range(RUNS):
-        starts.append(timed([PY, "-c", IMPORT], env)[0])
-        lists.append(timed([PY, "-c", LIST], env)[0])
-        curls.append(timed(curl_argv(fake))[0])
-        inside, whole = loop_ms(fake)
-        loops.append(inside)
-        loop_processes.append(whole)
-    start, listing, curl = (statistics.median(x) for x in (starts, lists, curls))
-    loop, loop_process = statistics.median(loops), statistics.median(loop_processes)
+        runs["access"].append(timed(access_argv(fake))[0])
+        runs["loop"].append(timed(loop_argv(fake))[0])
+        runs["start"].append(timed([PY, "-c", IMPORT], env)[0])
+        runs["list"].append(timed([PY, "-c", LIST], env)[0])
+        runs["curl"].append(timed(curl_argv(fake))[0])
+    access, loop, start, listing, curl = (statistics.median(runs[k]) for k in runs)
     net = listing - start
+    print(f"paging {scheme}: list_bids, whole process {access * 1e3:.1f} ms; libcurl loop, one handle, whole "
+          f"process {loop * 1e3:.1f} ms; list_bids / loop = {access / loop:.2f}x (goal <= 1.3x)")
     print(f"paging {scheme}: instance list --json whole process {listing * 1e3:.1f} ms; interpreter start "
-          f"(`python -c \"{IMPORT}\"`) {start * 1e3:.1f} ms; net {net * 1e3:.1f} ms "
-          f"({net / PAGES * 1e3:.2f} ms a page)")
-    print(f"paging {scheme}: curl, 100 URLs in one process {curl * 1e3:.1f} ms (its process start included); "
-          f"net / curl = {net / curl:.2f}x (goal <= 1.5x); whole process / curl = {listing / curl:.2f}x")
-    print(f"paging {scheme}: libcurl loop, one handle: {loop * 1e3:.1f} ms inside (init to last body), "
-          f"{loop_process * 1e3:.1f} ms whole process; net / loop inside = {net / loop:.2f}x (goal <= 1.3x)")
+          f"(`python -c \"{IMPORT}\"`) {start * 1e3:.1f} ms; net {net * 1e3:.1f} ms; curl, 100 URLs in one "
+          f"process {curl * 1e3:.1f} ms; net / curl = {net / curl:.2f}x (goal <= 1.5x)")
 
 
 def measure(scheme, **service):
@@ -155,8 +156,9 @@ def https_in_namespace():
 def main():
     if INSIDE in sys.argv:
         return https_inside()
-    if not LOOP.exists():
-        sys.exit(f"paging_bench: {LOOP} is missing (make bench builds it)")
+    for program in (LOOP, ACCESS):
+        if not program.exists():
+            sys.exit(f"paging_bench: {program} is missing (make bench builds it)")
     print(f"paging: {PAGES} pages of one bid each, medians of {RUNS} interleaved runs; the command's net time "
           f"is its whole process less the interpreter start with the module imported")
     measure("http")

@@ -7,8 +7,8 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <cstdarg>
 #include <dlfcn.h>
+#include <cstdarg>
 #include <mutex>
 #include <string>
 
@@ -105,7 +105,9 @@ const char* curl_easy_strerror(CURLcode code) {
   return api().loaded ? api().easy_strerror(code) : api().failure.c_str();
 }
 
-CURL* curl_easy_init(void) { return api().loaded ? api().easy_init() : nullptr; }
+CURL* curl_easy_init(void) {
+  return api().loaded ? api().easy_init() : nullptr;
+}
 
 void curl_easy_cleanup(CURL* handle) {
   if (api().loaded) api().easy_cleanup(handle);
@@ -117,11 +119,16 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   va_list ap;
   va_start(ap, option);
   CURLcode rc;
-  if (option < CURLOPTTYPE_OBJECTPOINT) rc = api().easy_setopt(handle, option, va_arg(ap, long));
-  else if (option < CURLOPTTYPE_FUNCTIONPOINT) rc = api().easy_setopt(handle, option, va_arg(ap, void*));
-  else if (option < CURLOPTTYPE_OFF_T) rc = api().easy_setopt(handle, option, va_arg(ap, void (*)()));
-  else if (option < CURLOPTTYPE_BLOB) rc = api().easy_setopt(handle, option, va_arg(ap, curl_off_t));
-  else rc = api().easy_setopt(handle, option, va_arg(ap, void*));
+  if (option < CURLOPTTYPE_OBJECTPOINT)
+    rc = api().easy_setopt(handle, option, va_arg(ap, long));
+  else if (option < CURLOPTTYPE_FUNCTIONPOINT)
+    rc = api().easy_setopt(handle, option, va_arg(ap, void*));
+  else if (option < CURLOPTTYPE_OFF_T)
+    rc = api().easy_setopt(handle, option, va_arg(ap, void (*)()));
+  else if (option < CURLOPTTYPE_BLOB)
+    rc = api().easy_setopt(handle, option, va_arg(ap, curl_off_t));
+  else
+    rc = api().easy_setopt(handle, option, va_arg(ap, void*));
   va_end(ap);
   return rc;
 }
@@ -146,7 +153,9 @@ CURLHcode curl_easy_header(CURL* handle, const char* name, size_t index, unsigne
                       : CURLHE_NOT_BUILT_IN;
 }
 
-CURLM* curl_multi_init(void) { return api().loaded ? api().multi_init() : nullptr; }
+CURLM* curl_multi_init(void) {
+  return api().loaded ? api().multi_init() : nullptr;
+}
 
 CURLMcode curl_multi_cleanup(CURLM* multi) {
   return api().loaded ? api().multi_cleanup(multi) : CURLM_BAD_HANDLE;
@@ -157,10 +166,14 @@ CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
   va_list ap;
   va_start(ap, option);
   CURLMcode rc;
-  if (option < CURLOPTTYPE_OBJECTPOINT) rc = api().multi_setopt(multi, option, va_arg(ap, long));
-  else if (option < CURLOPTTYPE_FUNCTIONPOINT) rc = api().multi_setopt(multi, option, va_arg(ap, void*));
-  else if (option < CURLOPTTYPE_OFF_T) rc = api().multi_setopt(multi, option, va_arg(ap, void (*)()));
-  else rc = api().multi_setopt(multi, option, va_arg(ap, curl_off_t));
+  if (option < CURLOPTTYPE_OBJECTPOINT)
+    rc = api().multi_setopt(multi, option, va_arg(ap, long));
+  else if (option < CURLOPTTYPE_FUNCTIONPOINT)
+    rc = api().multi_setopt(multi, option, va_arg(ap, void*));
+  else if (option < CURLOPTTYPE_OFF_T)
+    rc = api().multi_setopt(multi, option, va_arg(ap, void (*)()));
+  else
+    rc = api().multi_setopt(multi, option, va_arg(ap, curl_off_t));
   va_end(ap);
   return rc;
 }
@@ -201,7 +214,9 @@ void curl_free(void* p) {
   if (api().loaded) api().free(p);
 }
 
-CURLU* curl_url(void) { return api().loaded ? api().url() : nullptr; }
+CURLU* curl_url(void) {
+  return api().loaded ? api().url() : nullptr;
+}
 
 void curl_url_cleanup(CURLU* url) {
   if (api().loaded) api().url_cleanup(url);

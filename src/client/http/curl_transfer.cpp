@@ -1,5 +1,7 @@
 #include "client/http/curl_transfer.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <string>
 #include <utility>
@@ -77,6 +79,21 @@ std::optional<std::string> first_content_type(CURL* easy) {
   return std::string(header->value);
 }
 
+// Distribution builds of libcurl name both a CA bundle file and a CA directory holding the same
+// certificates. libcurl reuses a loaded certificate store for later connections only when no
+// directory is named, and building the store from the bundle costs tens of milliseconds of CPU for
+// every connection; a fan-out opens dozens. So when the built-in bundle exists, it alone is trusted
+// and loaded once per client.
+bool trust_bundle_alone(CURL* easy) {
+  static const bool bundle_exists = [easy] {
+    char* bundle = nullptr;
+    return curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle != nullptr &&
+           ::access(bundle, R_OK) == 0;
+  }();
+  if (!bundle_exists) return true;
+  return curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+}
+
 }  // namespace
 
 CurlTransfer::CurlTransfer(HttpRequest request, const TraceSink* trace)
@@ -108,7 +125,7 @@ bool CurlTransfer::configure() {
             curl_easy_setopt(h, CURLOPT_WRITEDATA, this) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlTransfer::on_header) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK;
-  if (!ok || !set_method() || !set_headers()) return false;
+  if (!ok || !trust_bundle_alone(h) || !set_method() || !set_headers()) return false;
   if (trace_ != nullptr && *trace_) set_trace();
   return true;
 }

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
@@ -41,6 +43,9 @@ struct HttpClient::Pending {
 namespace {
 
 constexpr long kIdleConnections = 256;
+// How many timeouts libcurl may ask to be run "now" in a row before we let the strand's other work
+// in, through the timer.
+constexpr int kInlineTimeouts = 8;
 
 std::once_flag curl_initialised;
 CURLcode curl_init_result = CURLE_OK;
@@ -92,7 +97,8 @@ HttpClient::~HttpClient() {
 // The client's strand sits directly on the execution context, never on the strand of whichever task
 // happened to send first, so no task's own work is serialised with the client's.
 static asio::any_io_executor context_executor(const asio::any_io_executor& executor) {
-  if (auto* s = executor.target<asio::strand<asio::any_io_executor>>()) return s->get_inner_executor();
+  if (auto* s = executor.target<asio::strand<asio::any_io_executor>>())
+    return s->get_inner_executor();
   if (auto* s = executor.target<asio::strand<asio::io_context::executor_type>>())
     return s->get_inner_executor();
   return executor;
@@ -114,8 +120,14 @@ asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClie
   if (!transfer) co_return std::unexpected(std::move(transfer.error()));
   std::string url = (*transfer)->url();
   auto pending = std::make_shared<Pending>(std::move(*transfer), executor);
-  asio::post(*self->strand_, [self, pending] { self->add(pending); });
-  auto [ec, result] = co_await pending->outcome.async_receive(asio::as_tuple(asio::use_awaitable));
+  // Deferred: the sending coroutine now only waits, so this thread may hand the request over
+  // to the client itself rather than wake another one for it.
+  asio::defer(*self->strand_, [self, pending] { self->add(pending); });
+  // The outcome resumes this coroutine as a continuation: the client's thread runs it next
+  // instead of waking another thread for it.
+  auto resume = asio::prefer(executor, asio::execution::relationship.continuation);
+  auto [ec, result] = co_await pending->outcome.async_receive(
+      asio::bind_executor(resume, asio::as_tuple(asio::use_awaitable)));
   if (!ec) co_return std::move(result);
   // The caller stopped waiting: abort the transfer rather than let it run on.
   asio::post(*self->strand_, [self, pending] { self->abort(pending); });
@@ -135,6 +147,7 @@ void HttpClient::add(const std::shared_ptr<Pending>& pending) {
     return;
   }
   transfers_.emplace(easy, pending);
+  settle();
 }
 
 void HttpClient::abort(const std::shared_ptr<Pending>& pending) {
@@ -143,6 +156,7 @@ void HttpClient::abort(const std::shared_ptr<Pending>& pending) {
   CURL* easy = pending->transfer->easy();
   if (transfers_.erase(easy) > 0) curl_multi_remove_handle(multi_.get(), easy);
   pending->transfer.reset();
+  settle();
 }
 
 void HttpClient::drain_finished() {
@@ -165,7 +179,24 @@ void HttpClient::drain_finished() {
 void HttpClient::act_on_socket(curl_socket_t fd, int events) {
   int running = 0;
   curl_multi_socket_action(multi_.get(), fd, events, &running);
-  drain_finished();
+  settle();
+}
+
+// Hands finished transfers back and runs the timeouts libcurl asked for "now" (a request just
+// added, a reused connection ready) without a round through the timer, which would cost a
+// thread wake-up and two timer system calls for every request.
+void HttpClient::settle() {
+  for (int round = 0;; ++round) {
+    drain_finished();
+    if (!due_now_) return;
+    due_now_ = false;
+    if (round == kInlineTimeouts) {
+      schedule_timeout(0);
+      return;
+    }
+    int running = 0;
+    curl_multi_socket_action(multi_.get(), CURL_SOCKET_TIMEOUT, 0, &running);
+  }
 }
 
 void HttpClient::on_timeout() {
@@ -175,7 +206,8 @@ void HttpClient::on_timeout() {
 void HttpClient::schedule_timeout(long timeout_ms) {
   timer_->cancel();
   if (timeout_ms < 0) return;
-  // Even a zero timeout goes through the timer: libcurl must not be re-entered from its callback.
+  // libcurl must not be re-entered from its own callback, so even a zero timeout left over from
+  // settle() goes through the timer.
   timer_->expires_after(std::chrono::milliseconds(timeout_ms));
   timer_->async_wait([weak = weak_from_this()](error_code ec) {
     if (ec) return;
@@ -217,16 +249,19 @@ void HttpClient::arm(const std::shared_ptr<SocketWatch>& watch, bool read) {
   busy = true;
   auto wait =
       read ? asio::posix::stream_descriptor::wait_read : asio::posix::stream_descriptor::wait_write;
-  watch->descriptor.async_wait(wait, [weak = weak_from_this(), watch, read](error_code ec) {
-    (read ? watch->reading : watch->writing) = false;
-    auto self = weak.lock();
-    if (!self || watch->removed || ec == asio::error::operation_aborted) return;
-    const int flag = read ? CURL_POLL_IN : CURL_POLL_OUT;
-    if (!(watch->wanted & flag)) return;
-    const int events = ec ? CURL_CSELECT_ERR : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
-    self->act_on_socket(watch->fd, events);
-    if (!ec && !watch->removed && (watch->wanted & flag)) self->arm(watch, read);
-  });
+  // A ready socket is handled by the thread that saw it ready, not handed to a woken one.
+  auto here = asio::prefer(*strand_, asio::execution::relationship.continuation);
+  watch->descriptor.async_wait(
+      wait, asio::bind_executor(here, [weak = weak_from_this(), watch, read](error_code ec) {
+        (read ? watch->reading : watch->writing) = false;
+        auto self = weak.lock();
+        if (!self || watch->removed || ec == asio::error::operation_aborted) return;
+        const int flag = read ? CURL_POLL_IN : CURL_POLL_OUT;
+        if (!(watch->wanted & flag)) return;
+        const int events = ec ? CURL_CSELECT_ERR : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
+        self->act_on_socket(watch->fd, events);
+        if (!ec && !watch->removed && (watch->wanted & flag)) self->arm(watch, read);
+      }));
 }
 
 int HttpClient::socket_callback(CURL*, curl_socket_t fd, int what, void* self, void*) {
@@ -240,7 +275,14 @@ int HttpClient::socket_callback(CURL*, curl_socket_t fd, int what, void* self, v
 
 int HttpClient::timer_callback(CURLM*, long timeout_ms, void* self) {
   auto* client = static_cast<HttpClient*>(self);
-  if (client->timer_) client->schedule_timeout(timeout_ms);
+  if (!client->timer_) return 0;
+  if (timeout_ms == 0) {
+    // Run by settle() once libcurl has returned.
+    client->timer_->cancel();
+    client->due_now_ = true;
+    return 0;
+  }
+  client->schedule_timeout(timeout_ms);
   return 0;
 }
 

@@ -60,6 +60,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void abort(const std::shared_ptr<Pending>& pending);
   void drain_finished();
   void act_on_socket(curl_socket_t fd, int events);
+  void settle();
   void on_timeout();
   void schedule_timeout(long timeout_ms);
   int watch_socket(curl_socket_t fd, int what);
@@ -76,6 +77,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   std::optional<boost::asio::steady_timer> timer_;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
   std::unordered_map<CURL*, std::shared_ptr<Pending>> transfers_;
+  bool due_now_ = false;  // libcurl asked for its timeout handling at once
 };
 
 }  // namespace qcli::client::http

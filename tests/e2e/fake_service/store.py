@@ -65,7 +65,13 @@ class Store:
         raise not_found(f"{what} not found")
 
     def page(self, collection, keep, cursor, limit):
-        return page_of(self.records(collection, keep), cursor, limit, self.page_size)
+        # Only the page leaves the lock as a copy: copying every match per page made long lists
+        # cost the fake milliseconds a page.
+        with self._lock:
+            matches = [r for r in self._data[collection] if keep(r)]
+            page = page_of(matches, cursor, limit, self.page_size)
+            page["data"] = copy.deepcopy(page["data"])
+        return page
 
     def create_bid(self, request):
         bid = {

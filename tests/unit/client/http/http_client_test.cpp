@@ -3,6 +3,9 @@
 
 #include "client/http/http_client.h"
 
+#include <netdb.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -15,6 +18,8 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 
 #include "recording_server.h"
 #include "run_awaitable.h"
@@ -102,6 +107,24 @@ TEST_F(HttpClientTest, SequentialRequestsReuseOneConnection) {
   EXPECT_EQ(server_.connections(), 1u);
 }
 
+// A host name goes through libcurl's resolver, which runs beside the transfer and reports back on a
+// descriptor of its own; the client must watch that one too. The second request reuses the
+// connection.
+TEST_F(HttpClientTest, RequestsToANamedHostComplete) {
+  if (::gethostbyname("localhost") == nullptr) GTEST_SKIP() << "localhost does not resolve here";
+  auto client = make_client();
+  server_.respond(200, "application/json", "[1]");
+  server_.respond(200, "application/json", "[2]");
+  std::string url = server_.base_url() + "/v2/projects";
+  url.replace(url.find("127.0.0.1"), 9, "localhost");
+  for (std::string expected : {"[1]", "[2]"}) {
+    auto result = send(*client, HttpRequest{Method::Get, url, {}, {}});
+    ASSERT_TRUE(result.has_value()) << result.error().cause;
+    EXPECT_EQ(result->body, expected);
+  }
+  EXPECT_EQ(server_.connections(), 1u);
+}
+
 TEST_F(HttpClientTest, ConcurrentRequestsAllComplete) {
   using namespace asio::experimental::awaitable_operators;
   auto client = make_client();
@@ -141,6 +164,31 @@ TEST_F(HttpClientTest, RefusedConnectionIsAConnectErrorNamingTheUrl) {
   EXPECT_EQ(result.error().kind, TransportErrorKind::Connect);
   EXPECT_EQ(result.error().url, url);
   EXPECT_NE(result.error().cause.find("onnect"), std::string::npos) << result.error().cause;
+}
+
+// A peer that answers a TLS hello with plain text: the handshake fails after libcurl has chosen
+// the certificates it would trust, which its trace names.
+TEST_F(HttpClientTest, HttpsTrustsTheBuiltInBundleAloneAndReportsAFailedHandshakeAsTls) {
+  asio::io_context peer_io;
+  asio::ip::tcp::acceptor acceptor(peer_io, {asio::ip::make_address("127.0.0.1"), 0});
+  std::thread peer([&] {
+    asio::ip::tcp::socket socket(peer_io);
+    acceptor.accept(socket);
+    asio::write(socket, asio::buffer(std::string_view("HTTP/1.1 400 Not TLS\r\n\r\n")));
+  });
+  std::string trace;
+  auto client = make_client([&](std::string_view text) { trace.append(text); });
+  std::string url =
+      "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/v2/projects";
+  auto result = send(*client, HttpRequest{Method::Get, url, {}, {}});
+  peer.join();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, TransportErrorKind::Tls) << result.error().cause;
+  EXPECT_EQ(result.error().url, url);
+  if (::access("/etc/ssl/certs/ca-certificates.crt", R_OK) == 0) {
+    EXPECT_NE(trace.find("CAfile: /etc/ssl/certs/ca-certificates.crt"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("CApath: none"), std::string::npos) << trace;
+  }
 }
 
 TEST_F(HttpClientTest, HeaderValueWithLineBreakFailsBeforeAnythingIsSent) {
