@@ -8,16 +8,25 @@ import sys
 import time
 
 PY = sys.executable
-RUNS = int(os.environ.get("BENCH_RUNS", "20"))
+RUNS = int(os.environ.get("BENCH_RUNS", "30"))
+BARE = "pass"
+HELP = "from corva import _qcli; _qcli.run(['qcli','--help'])"
 
 
-def median_process_time(code):
-    times = []
+def process_time(code):
+    start = time.perf_counter()
+    subprocess.run([PY, "-c", code], stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+
+def median_process_times():
+    """Medians of the bare start and of the help process, run in turns so that both see the
+    machine's load alike."""
+    bare, helped = [], []
     for _ in range(RUNS):
-        start = time.perf_counter()
-        subprocess.run([PY, "-c", code], stdout=subprocess.DEVNULL, check=True)
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        bare.append(process_time(BARE))
+        helped.append(process_time(HELP))
+    return statistics.median(bare), statistics.median(helped)
 
 
 def in_process_help_time(calls=2000):
@@ -39,10 +48,7 @@ def in_process_help_time(calls=2000):
 
 
 def main():
-    # Interleave to share the machine's noise between the two.
-    bare = median_process_time("pass")
-    helped = median_process_time("from corva import _qcli; _qcli.run(['qcli','--help'])")
-    bare = min(bare, median_process_time("pass"))
+    bare, helped = median_process_times()
     per_call = in_process_help_time()
     print(f"help path: python -c pass median {bare * 1e3:.1f} ms, with --help {helped * 1e3:.1f} ms, "
           f"ratio {helped / bare:.3f} (goal <= 1.15)")

@@ -10,6 +10,7 @@
 #include "cli/commands/handlers.h"
 #include "cli/runtime.h"
 #include "cli/signals.h"
+#include "client/unicode/icu_library.h"
 
 namespace asio = boost::asio;
 
@@ -27,8 +28,12 @@ commands::Outcome dispatch_instance(args::InstanceCommands command) {
   return std::visit(
       Overloaded{
           [](args::InstanceListArgs a) { return commands::instance_list_command(std::move(a)); },
-          [](args::InstanceCreateArgs a) { return commands::instance_create_command(std::move(a)); },
-          [](args::InstanceDeleteArgs a) { return commands::instance_delete_command(std::move(a)); },
+          [](args::InstanceCreateArgs a) {
+            return commands::instance_create_command(std::move(a));
+          },
+          [](args::InstanceDeleteArgs a) {
+            return commands::instance_delete_command(std::move(a));
+          },
           [](args::InstanceInfoArgs a) { return commands::instance_info_command(std::move(a)); },
           [](args::InstanceListTypesArgs a) {
             return commands::instance_list_types_command(std::move(a));
@@ -72,7 +77,10 @@ asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
   }
   if (!cli->command) co_return -1;
 
-  // Only a command needs the worker threads; help and usage errors end before they start.
+  // Only a command needs ICU and the worker threads; help and usage errors end before either.
+  if (auto unicode = client::bind_unicode_library(); !unicode) {
+    co_return command_error(std::move(unicode.error()));
+  }
   try {
     start_workers(static_cast<asio::io_context&>((co_await asio::this_coro::executor).context()));
   } catch (const std::system_error& e) {

@@ -7,10 +7,10 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <dlfcn.h>
 #include <cstdarg>
-#include <mutex>
 #include <string>
+
+#include "client/dynamic_library.h"
 
 namespace {
 
@@ -43,21 +43,14 @@ struct CurlApi {
   std::string failure;
 };
 
-template <class F>
-bool bind(void* library, const char* name, F& slot, std::string& failure) {
-  slot = reinterpret_cast<F>(::dlsym(library, name));
-  if (slot == nullptr && failure.empty()) failure = std::string("libcurl lacks ") + name;
-  return slot != nullptr;
+bool bind(void* library, const char* name, auto& slot, std::string& failure) {
+  return qcli::client::bind_function(library, name, "libcurl", slot, failure);
 }
 
 CurlApi load() {
   CurlApi api;
-  void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = ::dlerror();
-    api.failure = std::string("libcurl could not be loaded: ") + (why ? why : "unknown reason");
-    return api;
-  }
+  void* library = qcli::client::open_library("libcurl.so.4", "libcurl", api.failure);
+  if (library == nullptr) return api;
   std::string& f = api.failure;
   bool ok = bind(library, "curl_global_init", api.global_init, f) &
             bind(library, "curl_easy_init", api.easy_init, f) &
@@ -87,10 +80,7 @@ CurlApi load() {
 }
 
 const CurlApi& api() {
-  static std::once_flag once;
-  static CurlApi instance;
-  std::call_once(once, [] { instance = load(); });
-  return instance;
+  return qcli::client::loaded_once(&load);
 }
 
 }  // namespace
