@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   curl_slist* headers = curl_slist_append(nullptr, auth.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // The same request bytes as the client's: its user agent as well.
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "qcli/0.1.0");
   long long bytes = fetch_all(easy, argc - 2, argv + 2);
   curl_slist_free_all(headers);
   curl_easy_cleanup(easy);

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "client/http/decode_offload.h"
 
 namespace asio = boost::asio;
 
 namespace qcli {
 namespace {
 
-// The worker threads of one context, kept as a service of it so that any code holding an executor
-// can start them.
+// The worker pool of one event loop, kept as a service of it so that any code holding an executor
+// can start it. Response decoding is its work (see decode_offload.h); the loop itself runs only on
+// the calling thread.
 class WorkerPool : public asio::io_context::service {
  public:
   static inline asio::io_context::id id;
@@ -21,35 +27,37 @@ class WorkerPool : public asio::io_context::service {
 
   void start() {
     std::lock_guard lock(mutex_);
-    if (started_) return;
-    started_ = true;
-    unsigned count = std::max(1u, std::thread::hardware_concurrency());
-    workers_.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-      workers_.emplace_back([ctx = &get_io_context()] {
-        auto guard = asio::make_work_guard(*ctx);
-        ctx->run();
-      });
-    }
+    if (pool_) return;
+    pool_.emplace(std::max(1u, std::thread::hardware_concurrency()));
+    client::http::offload_decoding_to(get_io_context(), pool_->get_executor());
   }
 
+  // Work the pool has not begun is dropped; work under way is finished.
   void join() {
     std::lock_guard lock(mutex_);
-    for (auto& worker : workers_) worker.join();
-    workers_.clear();
+    if (!pool_) return;
+    pool_->stop();
+    pool_->join();
   }
 
  private:
-  void shutdown() override {}
+  // Runs while the loop shuts down, before it destroys its own pending work: whatever the pool
+  // still holds goes first, together with the coroutines waiting on it.
+  void shutdown() override {
+    join();
+    std::lock_guard lock(mutex_);
+    pool_.reset();
+  }
 
   std::mutex mutex_;
-  bool started_ = false;
-  std::vector<std::thread> workers_;
+  std::optional<asio::thread_pool> pool_;
 };
 
 }  // namespace
 
-void start_workers(asio::io_context& context) { asio::use_service<WorkerPool>(context).start(); }
+void start_workers(asio::io_context& context) {
+  asio::use_service<WorkerPool>(context).start();
+}
 
 void Runtime::drive() {
   auto guard = asio::make_work_guard(context_);

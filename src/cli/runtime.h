@@ -1,7 +1,9 @@
 #pragma once
-// The asynchronous runtime of one call: an io_context driven by the calling thread, which blocks
-// until the command's task has finished, plus one worker thread per processor. The workers start
-// when a command is about to run, so help and usage errors never pay for them.
+// The asynchronous runtime of one call: an event loop driven by the calling thread alone, which
+// blocks in it until the command's task has finished, plus a pool of one worker thread per
+// processor for CPU-heavy steps. Keeping every request and coroutine on one thread spares each
+// step of a request chain two thread hand-offs. The pool starts when a command is about to run, so
+// help and usage errors never pay for it.
 
 #include <exception>
 #include <memory>
@@ -44,10 +46,10 @@ class Runtime {
  private:
   void drive();
 
-  boost::asio::io_context context_;
+  boost::asio::io_context context_{1};  // one thread runs it: no hand-offs, no wake-ups
 };
 
-// Starts the worker threads of the runtime that owns `context` (once; later calls do nothing).
+// Starts the worker pool of the runtime that owns `context` (once; later calls do nothing).
 // Throws std::system_error when a thread cannot be started.
 void start_workers(boost::asio::io_context& context);
 

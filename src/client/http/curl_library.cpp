@@ -18,6 +18,7 @@ struct CurlApi {
   decltype(&::curl_global_init) global_init = nullptr;
   decltype(&::curl_easy_init) easy_init = nullptr;
   decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_reset) easy_reset = nullptr;
   decltype(&::curl_easy_setopt) easy_setopt = nullptr;
   decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
   decltype(&::curl_easy_perform) easy_perform = nullptr;
@@ -55,6 +56,7 @@ CurlApi load() {
   bool ok = bind(library, "curl_global_init", api.global_init, f) &
             bind(library, "curl_easy_init", api.easy_init, f) &
             bind(library, "curl_easy_cleanup", api.easy_cleanup, f) &
+            bind(library, "curl_easy_reset", api.easy_reset, f) &
             bind(library, "curl_easy_setopt", api.easy_setopt, f) &
             bind(library, "curl_easy_getinfo", api.easy_getinfo, f) &
             bind(library, "curl_easy_perform", api.easy_perform, f) &
@@ -104,6 +106,10 @@ void curl_easy_cleanup(CURL* handle) {
 }
 
 // The option's number tells the type of its value, as libcurl itself reads it.
+void curl_easy_reset(CURL* handle) {
+  if (api().loaded) api().easy_reset(handle);
+}
+
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   if (!api().loaded) return CURLE_FAILED_INIT;
   va_list ap;

@@ -96,18 +96,15 @@ bool trust_bundle_alone(CURL* easy) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(HttpRequest request, const TraceSink* trace)
-    : request_(std::move(request)), trace_(trace), easy_(curl_easy_init()) {}
-
 std::expected<std::unique_ptr<CurlTransfer>, TransportError> CurlTransfer::create(
     HttpRequest request, const TraceSink* trace) {
   if (auto checked = check_request(request); !checked) return std::unexpected(checked.error());
-  std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request), trace));
-  if (!transfer->configure()) {
-    return std::unexpected(TransportError{TransportErrorKind::Builder, transfer->url(),
-                                          "the request could not be prepared"});
-  }
-  return transfer;
+  return std::unique_ptr<CurlTransfer>(new CurlTransfer(std::move(request), trace));
+}
+
+bool CurlTransfer::attach(CurlEasy easy) {
+  easy_ = std::move(easy);
+  return configure();
 }
 
 bool CurlTransfer::configure() {

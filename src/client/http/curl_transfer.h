@@ -23,10 +23,16 @@ using TraceSink = std::function<void(std::string_view)>;
 
 class CurlTransfer {
  public:
-  // Checks the request and prepares its handle; nothing is sent yet. `trace` may be null; when
-  // set it must outlive the transfer.
+  // Checks the request; nothing is sent yet. `trace` may be null; when set it must outlive the
+  // transfer.
   static std::expected<std::unique_ptr<CurlTransfer>, TransportError> create(
       HttpRequest request, const TraceSink* trace);
+
+  // Takes a fresh or reset easy handle and sets the request on it; false when libcurl refuses
+  // an option.
+  bool attach(CurlEasy easy);
+  // Gives the handle back once libcurl is done with it, so that it can serve another request.
+  CurlEasy detach() { return std::move(easy_); }
 
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -38,7 +44,8 @@ class CurlTransfer {
   std::expected<HttpResponse, TransportError> finish(CURLcode code);
 
  private:
-  explicit CurlTransfer(HttpRequest request, const TraceSink* trace);
+  CurlTransfer(HttpRequest request, const TraceSink* trace)
+      : request_(std::move(request)), trace_(trace) {}
   bool configure();
   bool set_method();
   bool set_headers();

@@ -5,7 +5,7 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_executor.hpp>
-#include <boost/asio/defer.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
@@ -43,6 +43,8 @@ struct HttpClient::Pending {
 namespace {
 
 constexpr long kIdleConnections = 256;
+// Easy handles kept for reuse: a reset handle starts its next request faster than a new one.
+constexpr std::size_t kIdleHandles = 64;
 // How many timeouts libcurl may ask to be run "now" in a row before we let the strand's other work
 // in, through the timer.
 constexpr int kInlineTimeouts = 8;
@@ -86,6 +88,7 @@ HttpClient::~HttpClient() {
     pending->finished = true;
   }
   transfers_.clear();
+  idle_handles_.clear();
   multi_.reset();  // closes the pooled connections, still reporting their sockets
   for (auto& [fd, watch] : sockets_) {
     watch->removed = true;
@@ -120,9 +123,9 @@ asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClie
   if (!transfer) co_return std::unexpected(std::move(transfer.error()));
   std::string url = (*transfer)->url();
   auto pending = std::make_shared<Pending>(std::move(*transfer), executor);
-  // Deferred: the sending coroutine now only waits, so this thread may hand the request over
-  // to the client itself rather than wake another one for it.
-  asio::defer(*self->strand_, [self, pending] { self->add(pending); });
+  // Dispatched: when the client's strand is free, this thread starts the transfer at once instead
+  // of queueing it behind a poll of the reactor.
+  asio::dispatch(*self->strand_, [self, pending] { self->add(pending); });
   // The outcome resumes this coroutine as a continuation: the client's thread runs it next
   // instead of waking another thread for it.
   auto resume = asio::prefer(executor, asio::execution::relationship.continuation);
@@ -137,14 +140,19 @@ asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClie
 
 void HttpClient::add(const std::shared_ptr<Pending>& pending) {
   if (pending->finished) return;
-  CURL* easy = pending->transfer->easy();
-  if (CURLMcode rc = curl_multi_add_handle(multi_.get(), easy)) {
+  auto fail = [&](TransportErrorKind kind, std::string cause) {
     pending->finished = true;
+    recycle(*pending->transfer);
     pending->outcome.try_send(
         error_code{},
-        Result(std::unexpect, TransportError{TransportErrorKind::Request, pending->transfer->url(),
-                                             curl_multi_strerror(rc)}));
-    return;
+        Result(std::unexpect, TransportError{kind, pending->transfer->url(), std::move(cause)}));
+  };
+  if (!pending->transfer->attach(take_handle())) {
+    return fail(TransportErrorKind::Builder, "the request could not be prepared");
+  }
+  CURL* easy = pending->transfer->easy();
+  if (CURLMcode rc = curl_multi_add_handle(multi_.get(), easy)) {
+    return fail(TransportErrorKind::Request, curl_multi_strerror(rc));
   }
   transfers_.emplace(easy, pending);
   settle();
@@ -154,7 +162,10 @@ void HttpClient::abort(const std::shared_ptr<Pending>& pending) {
   if (pending->finished) return;
   pending->finished = true;
   CURL* easy = pending->transfer->easy();
-  if (transfers_.erase(easy) > 0) curl_multi_remove_handle(multi_.get(), easy);
+  if (transfers_.erase(easy) > 0) {
+    curl_multi_remove_handle(multi_.get(), easy);
+    recycle(*pending->transfer);
+  }
   pending->transfer.reset();
   settle();
 }
@@ -172,8 +183,23 @@ void HttpClient::drain_finished() {
     curl_multi_remove_handle(multi_.get(), easy);
     pending->finished = true;
     pending->outcome.try_send(error_code{}, pending->transfer->finish(code));
+    recycle(*pending->transfer);
     pending->transfer.reset();
   }
+}
+
+CurlEasy HttpClient::take_handle() {
+  if (idle_handles_.empty()) return CurlEasy(curl_easy_init());
+  CurlEasy handle = std::move(idle_handles_.back());
+  idle_handles_.pop_back();
+  return handle;
+}
+
+void HttpClient::recycle(CurlTransfer& transfer) {
+  CurlEasy handle = transfer.detach();
+  if (!handle || idle_handles_.size() >= kIdleHandles) return;
+  curl_easy_reset(handle.get());
+  idle_handles_.push_back(std::move(handle));
 }
 
 void HttpClient::act_on_socket(curl_socket_t fd, int events) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -59,6 +60,8 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void add(const std::shared_ptr<Pending>& pending);
   void abort(const std::shared_ptr<Pending>& pending);
   void drain_finished();
+  CurlEasy take_handle();
+  void recycle(CurlTransfer& transfer);  // after libcurl has let go of its handle
   void act_on_socket(curl_socket_t fd, int events);
   void settle();
   void on_timeout();
@@ -77,6 +80,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   std::optional<boost::asio::steady_timer> timer_;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
   std::unordered_map<CURL*, std::shared_ptr<Pending>> transfers_;
+  std::vector<CurlEasy> idle_handles_;
   bool due_now_ = false;  // libcurl asked for its timeout handling at once
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "cli/api/settings.h"
 #include "cli/api/timing.h"
 #include "cli/runtime.h"
+#include "client/http/decode_offload.h"
 #include "client/logging/log.h"
 #include "fake_service.h"
 
@@ -50,18 +52,32 @@ json bid(const std::string& fid, const std::string& project_fid = "p1") {
 }
 
 json instance(const std::string& fid, const std::string& project_fid) {
-  return {{"fid", fid},           {"name", "name-" + fid}, {"project", project_fid},
-          {"created_at", "2023-03-01T10:05:00Z"}, {"created_by", "tm1"},
-          {"instance_type", "it1"}, {"region", "r1"},     {"bid", "b1"},
-          {"reservation", nullptr}, {"ssh_destination", "203.0.113.10"},
-          {"private_ip", "10.0.0.10"}, {"status", "STATUS_RUNNING"}};
+  return {{"fid", fid},
+          {"name", "name-" + fid},
+          {"project", project_fid},
+          {"created_at", "2023-03-01T10:05:00Z"},
+          {"created_by", "tm1"},
+          {"instance_type", "it1"},
+          {"region", "r1"},
+          {"bid", "b1"},
+          {"reservation", nullptr},
+          {"ssh_destination", "203.0.113.10"},
+          {"private_ip", "10.0.0.10"},
+          {"status", "STATUS_RUNNING"}};
 }
 
 json cluster(const std::string& fid, const std::string& project_fid) {
-  return {{"fid", fid},          {"project", project_fid}, {"name", "c-" + fid},
-          {"region", "r1"},      {"created_at", "2023-02-01T08:00:00Z"},
-          {"kube_host", nullptr}, {"ssh_keys", json::array()}, {"instances", json::array()},
-          {"join_command", nullptr}, {"status", "Available"}, {"deleted_at", nullptr},
+  return {{"fid", fid},
+          {"project", project_fid},
+          {"name", "c-" + fid},
+          {"region", "r1"},
+          {"created_at", "2023-02-01T08:00:00Z"},
+          {"kube_host", nullptr},
+          {"ssh_keys", json::array()},
+          {"instances", json::array()},
+          {"join_command", nullptr},
+          {"status", "Available"},
+          {"deleted_at", nullptr},
           {"k8s_version", "v1.29.4"}};
 }
 
@@ -70,8 +86,10 @@ class ApiEnvironment {
  public:
   ApiEnvironment(const std::string& url, const char* key = "test-api-key") {
     ::setenv("QUARN_API_URL", url.c_str(), 1);
-    if (key) ::setenv("QUARN_API_KEY", key, 1);
-    else ::unsetenv("QUARN_API_KEY");
+    if (key)
+      ::setenv("QUARN_API_KEY", key, 1);
+    else
+      ::unsetenv("QUARN_API_KEY");
   }
   ~ApiEnvironment() {
     ::unsetenv("QUARN_API_URL");
@@ -115,9 +133,8 @@ json five_bids() {
 TEST(Paging, FollowsEveryPageInOrderOverOneConnection) {
   FakeService fake(five_bids(), 2);
   ApiEnvironment env(fake.url());
-  auto bids = run<std::vector<client::models::BidModel>>([](auto s) {
-    return list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt);
-  });
+  auto bids = run<std::vector<client::models::BidModel>>(
+      [](auto s) { return list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt); });
   ASSERT_TRUE(bids) << bids.error().message();
   EXPECT_EQ(fids(*bids), (std::vector<std::string>{"b1", "b2", "b3", "b4", "b5"}));
   EXPECT_EQ(cursors_sent(fake.log()),
@@ -155,26 +172,27 @@ TEST(Paging, AnEmptyCursorIsSentBack) {
 }
 
 TEST(Paging, AFailureOnPageTwoLosesPageOne) {
-  FakeService fake({{"instances", {instance("i1", "p1"), instance("i2", "p1"), instance("i3", "p1")}}},
-                   2);
+  FakeService fake(
+      {{"instances", {instance("i1", "p1"), instance("i2", "p1"), instance("i3", "p1")}}}, 2);
   fake.inject({{"path", "/v2/instances"},
                {"query", {{"next_cursor", "\"cursor-2\""}}},
                {"status", 502},
                {"content_type", "text/plain"},
                {"body", "upstream down"}});
   ApiEnvironment env(fake.url());
-  auto entries = run<std::vector<InstanceEntry>>(
-      [](auto s) { return list_instances(std::move(s), "p1"); });
+  auto entries =
+      run<std::vector<InstanceEntry>>([](auto s) { return list_instances(std::move(s), "p1"); });
   ASSERT_FALSE(entries);
-  EXPECT_EQ(entries.error().message(),
-            "ResponseError(ResponseContent { status: 502, content: \"upstream down\", entity: None })");
+  EXPECT_EQ(
+      entries.error().message(),
+      "ResponseError(ResponseContent { status: 502, content: \"upstream down\", entity: None })");
 }
 
 TEST(Paging, InstanceEntriesCarryTheProjectAsGiven) {
   FakeService fake({{"instances", {instance("i1", "p1"), instance("i2", "p1")}}}, 1);
   ApiEnvironment env(fake.url());
-  auto entries = run<std::vector<InstanceEntry>>(
-      [](auto s) { return list_instances(std::move(s), "p1"); });
+  auto entries =
+      run<std::vector<InstanceEntry>>([](auto s) { return list_instances(std::move(s), "p1"); });
   ASSERT_TRUE(entries) << entries.error().message();
   ASSERT_EQ(entries->size(), 2u);
   EXPECT_EQ((*entries)[1].instance.fid, "i2");
@@ -186,10 +204,39 @@ json three_projects_with_clusters() {
           {"clusters", {cluster("c1", "p1"), cluster("c2", "p2"), cluster("c3", "p3")}}};
 }
 
+// Pages of several hundred kilobytes are read on the worker pool; the command's coroutine carries
+// on where it was, on the thread that drives the runtime, with every record read.
+TEST(Paging, LargePagesAreReadOffTheLoopAndTheCommandResumesOnIt) {
+  json bids = json::array();
+  for (int i = 0; i < 1500; ++i) bids.push_back(bid("b" + std::to_string(i)));
+  FakeService fake({{"bids", bids}}, 600);  // pages of 600 bids
+  ApiEnvironment env(fake.url());
+  const auto caller = std::this_thread::get_id();
+  std::vector<std::thread::id> resumed_on;
+  auto listed = run<std::vector<client::models::BidModel>>(
+      [&](auto s) -> Task<std::vector<client::models::BidModel>> {
+        auto first = co_await list_bids(s, std::nullopt, std::nullopt, 600);
+        resumed_on.push_back(std::this_thread::get_id());
+        if (!first) co_return first;
+        auto all = co_await list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt);
+        resumed_on.push_back(std::this_thread::get_id());
+        co_return all;
+      });
+  ASSERT_TRUE(listed) << listed.error().message();
+  ASSERT_EQ(listed->size(), 1500u);
+  EXPECT_EQ(listed->front().fid, "b0");
+  EXPECT_EQ(listed->back().fid, "b1499");
+  EXPECT_EQ(listed->back().launch_specification.volumes.size(), 0u);
+  EXPECT_EQ(resumed_on, (std::vector<std::thread::id>{caller, caller}));
+  ASSERT_GT(bids[0].dump().size() * 600, client::http::kOffloadedBodyBytes);
+}
+
 TEST(FanOut, ResultsComeInProjectOrderWhenTheLastAnswersFirst) {
   FakeService fake(three_projects_with_clusters());
-  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 300}});
-  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p2"}}}, {"latency_ms", 150}});
+  fake.inject(
+      {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 300}});
+  fake.inject(
+      {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p2"}}}, {"latency_ms", 150}});
   ApiEnvironment env(fake.url());
   auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
       [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
@@ -211,7 +258,8 @@ TEST(FanOut, TheFailingProjectDecidesTheError) {
                {"status", 500},
                {"content_type", "text/plain"},
                {"body", "p2 broke"}});
-  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}, {"hang", true}});
+  fake.inject(
+      {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}, {"hang", true}});
   ApiEnvironment env(fake.url());
   auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
       [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
@@ -227,7 +275,8 @@ TEST(FanOut, TheFailingProjectDecidesTheError) {
 
 TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
   FakeService fake(three_projects_with_clusters());
-  fake.inject({{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 200}});
+  fake.inject(
+      {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 200}});
   fake.inject({{"path", "/v2/kubernetes/clusters"},
                {"query", {{"project", "p2"}}},
                {"status", 404},
@@ -239,7 +288,8 @@ TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
     if (!projects) co_return std::unexpected(projects.error());
     auto stream = co_await collect_project_futures(s, *projects);
     std::vector<std::string> seen;
-    while (auto item = co_await stream.next()) seen.push_back(*item ? (*item)->at(0).fid : "failed");
+    while (auto item = co_await stream.next())
+      seen.push_back(*item ? (*item)->at(0).fid : "failed");
     co_return seen;
   });
   ASSERT_TRUE(outcome) << outcome.error().message();
@@ -249,9 +299,8 @@ TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
 TEST(Settings, MissingKeyFailsBeforeAnyRequest) {
   FakeService fake(five_bids());
   ApiEnvironment env(fake.url(), nullptr);
-  auto bids = run<std::vector<client::models::BidModel>>([](auto s) {
-    return list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt);
-  });
+  auto bids = run<std::vector<client::models::BidModel>>(
+      [](auto s) { return list_bids(std::move(s), std::nullopt, std::nullopt, std::nullopt); });
   ASSERT_FALSE(bids);
   EXPECT_EQ(bids.error().message(), "QUARN_API_KEY environment variable not set");
   EXPECT_TRUE(fake.log().empty());
@@ -275,7 +324,9 @@ TEST(Settings, InvalidUnicodeUrlIsRefusedWithTheQuotedValue) {
   ::unsetenv("QUARN_API_URL");
   ::unsetenv("QUARN_API_KEY");
   ASSERT_FALSE(settings);
-  EXPECT_EQ(settings.error().message().rfind("environment variable was not valid unicode: \"http://x", 0), 0u);
+  EXPECT_EQ(
+      settings.error().message().rfind("environment variable was not valid unicode: \"http://x", 0),
+      0u);
 }
 
 TEST(Timing, OneDebugRecordPerPageWithTheLabel) {
