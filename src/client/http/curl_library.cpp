@@ -12,6 +12,13 @@
 
 #include "client/dynamic_library.h"
 
+// The variadic forwarders keep libcurl's own signatures, whose last named parameter is an enum;
+// clang calls va_start after one undefined, but the enums are int-sized and passed as int on every
+// ABI this builds for, as libcurl itself relies on.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 namespace {
 
 struct CurlApi {
@@ -44,8 +51,8 @@ struct CurlApi {
   std::string failure;
 };
 
-bool bind(void* library, const char* name, auto& slot, std::string& failure) {
-  return qcli::client::bind_function(library, name, "libcurl", slot, failure);
+void bind(void* library, const char* name, auto& slot, std::string& failure) {
+  qcli::client::bind_function(library, name, "libcurl", slot, failure);
 }
 
 CurlApi load() {
@@ -53,31 +60,32 @@ CurlApi load() {
   void* library = qcli::client::open_library("libcurl.so.4", "libcurl", api.failure);
   if (library == nullptr) return api;
   std::string& f = api.failure;
-  bool ok = bind(library, "curl_global_init", api.global_init, f) &
-            bind(library, "curl_easy_init", api.easy_init, f) &
-            bind(library, "curl_easy_cleanup", api.easy_cleanup, f) &
-            bind(library, "curl_easy_reset", api.easy_reset, f) &
-            bind(library, "curl_easy_setopt", api.easy_setopt, f) &
-            bind(library, "curl_easy_getinfo", api.easy_getinfo, f) &
-            bind(library, "curl_easy_perform", api.easy_perform, f) &
-            bind(library, "curl_easy_strerror", api.easy_strerror, f) &
-            bind(library, "curl_easy_header", api.easy_header, f) &
-            bind(library, "curl_multi_init", api.multi_init, f) &
-            bind(library, "curl_multi_cleanup", api.multi_cleanup, f) &
-            bind(library, "curl_multi_setopt", api.multi_setopt, f) &
-            bind(library, "curl_multi_add_handle", api.multi_add_handle, f) &
-            bind(library, "curl_multi_remove_handle", api.multi_remove_handle, f) &
-            bind(library, "curl_multi_socket_action", api.multi_socket_action, f) &
-            bind(library, "curl_multi_info_read", api.multi_info_read, f) &
-            bind(library, "curl_multi_strerror", api.multi_strerror, f) &
-            bind(library, "curl_slist_append", api.slist_append, f) &
-            bind(library, "curl_slist_free_all", api.slist_free_all, f) &
-            bind(library, "curl_free", api.free, f) & bind(library, "curl_url", api.url, f) &
-            bind(library, "curl_url_cleanup", api.url_cleanup, f) &
-            bind(library, "curl_url_set", api.url_set, f) &
-            bind(library, "curl_url_get", api.url_get, f) &
-            bind(library, "curl_url_strerror", api.url_strerror, f);
-  api.loaded = ok;
+  bind(library, "curl_global_init", api.global_init, f);
+  bind(library, "curl_easy_init", api.easy_init, f);
+  bind(library, "curl_easy_cleanup", api.easy_cleanup, f);
+  bind(library, "curl_easy_reset", api.easy_reset, f);
+  bind(library, "curl_easy_setopt", api.easy_setopt, f);
+  bind(library, "curl_easy_getinfo", api.easy_getinfo, f);
+  bind(library, "curl_easy_perform", api.easy_perform, f);
+  bind(library, "curl_easy_strerror", api.easy_strerror, f);
+  bind(library, "curl_easy_header", api.easy_header, f);
+  bind(library, "curl_multi_init", api.multi_init, f);
+  bind(library, "curl_multi_cleanup", api.multi_cleanup, f);
+  bind(library, "curl_multi_setopt", api.multi_setopt, f);
+  bind(library, "curl_multi_add_handle", api.multi_add_handle, f);
+  bind(library, "curl_multi_remove_handle", api.multi_remove_handle, f);
+  bind(library, "curl_multi_socket_action", api.multi_socket_action, f);
+  bind(library, "curl_multi_info_read", api.multi_info_read, f);
+  bind(library, "curl_multi_strerror", api.multi_strerror, f);
+  bind(library, "curl_slist_append", api.slist_append, f);
+  bind(library, "curl_slist_free_all", api.slist_free_all, f);
+  bind(library, "curl_free", api.free, f);
+  bind(library, "curl_url", api.url, f);
+  bind(library, "curl_url_cleanup", api.url_cleanup, f);
+  bind(library, "curl_url_set", api.url_set, f);
+  bind(library, "curl_url_get", api.url_get, f);
+  bind(library, "curl_url_strerror", api.url_strerror, f);
+  api.loaded = f.empty();
   return api;
 }
 
