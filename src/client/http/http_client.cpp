@@ -110,6 +110,9 @@ static asio::any_io_executor context_executor(const asio::any_io_executor& execu
 void HttpClient::bind(const asio::any_io_executor& executor) {
   std::call_once(bound_, [&] {
     strand_.emplace(asio::make_strand(context_executor(executor)));
+    // A ready socket is handled by the thread that saw it ready, not handed to a woken one.
+    ready_socket_strand_.emplace(
+        asio::prefer(*strand_, asio::execution::relationship.continuation));
     timer_.emplace(*strand_);
   });
 }
@@ -275,10 +278,9 @@ void HttpClient::arm(const std::shared_ptr<SocketWatch>& watch, bool read) {
   busy = true;
   auto wait =
       read ? asio::posix::stream_descriptor::wait_read : asio::posix::stream_descriptor::wait_write;
-  // A ready socket is handled by the thread that saw it ready, not handed to a woken one.
-  auto here = asio::prefer(*strand_, asio::execution::relationship.continuation);
   watch->descriptor.async_wait(
-      wait, asio::bind_executor(here, [weak = weak_from_this(), watch, read](error_code ec) {
+      wait, asio::bind_executor(*ready_socket_strand_, [weak = weak_from_this(), watch,
+                                                        read](error_code ec) {
         (read ? watch->reading : watch->writing) = false;
         auto self = weak.lock();
         if (!self || watch->removed || ec == asio::error::operation_aborted) return;

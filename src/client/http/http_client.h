@@ -77,6 +77,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   TraceSink trace_;
   std::once_flag bound_;
   std::optional<Strand> strand_;
+  std::optional<Strand> ready_socket_strand_;  // strand_, running socket handlers as continuations
   std::optional<boost::asio::steady_timer> timer_;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
   std::unordered_map<CURL*, std::shared_ptr<Pending>> transfers_;
