@@ -93,6 +93,17 @@ const CurlApi& api() {
   return qcli::client::loaded_once(&load);
 }
 
+// Passes on the value after `option` with the type its number announces, as libcurl itself reads
+// it. Multi options stop short of the blob range.
+template <class Code, class Handle, class Option>
+Code forward_option(Code (*set)(Handle*, Option, ...), Handle* handle, Option option, va_list ap) {
+  if (option < CURLOPTTYPE_OBJECTPOINT) return set(handle, option, va_arg(ap, long));
+  if (option < CURLOPTTYPE_FUNCTIONPOINT) return set(handle, option, va_arg(ap, void*));
+  if (option < CURLOPTTYPE_OFF_T) return set(handle, option, va_arg(ap, void (*)()));
+  if (option < CURLOPTTYPE_BLOB) return set(handle, option, va_arg(ap, curl_off_t));
+  return set(handle, option, va_arg(ap, void*));
+}
+
 }  // namespace
 
 extern "C" {
@@ -113,7 +124,6 @@ void curl_easy_cleanup(CURL* handle) {
   if (api().loaded) api().easy_cleanup(handle);
 }
 
-// The option's number tells the type of its value, as libcurl itself reads it.
 void curl_easy_reset(CURL* handle) {
   if (api().loaded) api().easy_reset(handle);
 }
@@ -122,17 +132,7 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   if (!api().loaded) return CURLE_FAILED_INIT;
   va_list ap;
   va_start(ap, option);
-  CURLcode rc;
-  if (option < CURLOPTTYPE_OBJECTPOINT)
-    rc = api().easy_setopt(handle, option, va_arg(ap, long));
-  else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-    rc = api().easy_setopt(handle, option, va_arg(ap, void*));
-  else if (option < CURLOPTTYPE_OFF_T)
-    rc = api().easy_setopt(handle, option, va_arg(ap, void (*)()));
-  else if (option < CURLOPTTYPE_BLOB)
-    rc = api().easy_setopt(handle, option, va_arg(ap, curl_off_t));
-  else
-    rc = api().easy_setopt(handle, option, va_arg(ap, void*));
+  CURLcode rc = forward_option(api().easy_setopt, handle, option, ap);
   va_end(ap);
   return rc;
 }
@@ -169,15 +169,7 @@ CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
   if (!api().loaded) return CURLM_BAD_HANDLE;
   va_list ap;
   va_start(ap, option);
-  CURLMcode rc;
-  if (option < CURLOPTTYPE_OBJECTPOINT)
-    rc = api().multi_setopt(multi, option, va_arg(ap, long));
-  else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-    rc = api().multi_setopt(multi, option, va_arg(ap, void*));
-  else if (option < CURLOPTTYPE_OFF_T)
-    rc = api().multi_setopt(multi, option, va_arg(ap, void (*)()));
-  else
-    rc = api().multi_setopt(multi, option, va_arg(ap, curl_off_t));
+  CURLMcode rc = forward_option(api().multi_setopt, multi, option, ap);
   va_end(ap);
   return rc;
 }
