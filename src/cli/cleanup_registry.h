@@ -38,7 +38,8 @@ class CleanupRegistry {
   std::error_code restore_terminal_mode(int fd);
 
   // A file the cleanup removes. Register the path before creating the file, so that no moment
-  // exists when the file is there and the cleanup would not know it.
+  // exists when the file is there and the cleanup would not know it; unregister it at once when
+  // the exclusive creation fails, for the path is then someone else's.
   void register_temporary(std::string path);
 
   // The file has been renamed into place or removed: the cleanup leaves the path alone.
