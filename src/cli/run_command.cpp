@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include "cli/args/parse_command_line.h"
@@ -68,7 +66,7 @@ commands::Outcome dispatch(args::Commands command) {
 }  // namespace
 
 asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
-  asio::co_spawn(co_await asio::this_coro::executor, signal_task(), asio::detached);
+  auto signal_watcher = watch_signals();
 
   auto cli = args::parse_command_line(argv);
   if (!cli) {

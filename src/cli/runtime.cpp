@@ -67,8 +67,8 @@ void Runtime::drive() {
 Runtime::~Runtime() {
   context_.stop();
   if (asio::has_service<WorkerPool>(context_)) asio::use_service<WorkerPool>(context_).join();
-  // Destroying the context then destroys the frames of tasks still pending (the signal watcher
-  // among them), which releases what they hold.
+  // Destroying the context then destroys the frames of tasks still pending, which releases what
+  // they hold.
 }
 
 }  // namespace qcli

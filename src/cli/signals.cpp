@@ -1,56 +1,104 @@
 #include "cli/signals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/buffer.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
+#include <fmt/format.h>
 
-#include "cli/signal_registration.h"
+#include "cli/cleanup_registry.h"
 #include "cli/term/stdio.h"
-
-namespace asio = boost::asio;
 
 namespace qcli {
 namespace {
 
 int exit_status_for(int signo) {
   switch (signo) {
-    case SIGINT: return 130;
-    case SIGTERM: return 143;
-    default: return 129;
+    case SIGINT:
+      return 130;
+    case SIGTERM:
+      return 143;
+    default:
+      return 129;
+  }
+}
+
+std::string watcher_failure(int error) {
+  return fmt::format("Failed to setup the signal watcher: {} (os error {})", std::strerror(error),
+                     error);
+}
+
+[[noreturn]] void end_process(int signo) {
+  cleanup_registry().run(STDOUT_FILENO);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // _exit, not exit: other threads may be inside libcurl or OpenSSL, whose atexit cleanup would
+  // race with them; everything we print is already written to the descriptors.
+  ::_exit(exit_status_for(signo));
+}
+
+// The watcher thread: waits for a signal number on the registration's pipe or for the stop event.
+// When several calls watch at once, another watcher may take the byte first; this one waits again.
+void watch(int signal_fd, int stop_fd) {
+  pollfd fds[2] = {{signal_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+  while (true) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[0].revents & POLLIN) {
+      unsigned char signo = 0;
+      if (::read(signal_fd, &signo, 1) == 1) end_process(signo);
+    } else if (fds[0].revents != 0) {
+      return;  // the pipe failed: nothing more can arrive on it
+    }
+    if (fds[1].revents != 0) return;
   }
 }
 
 }  // namespace
 
-void restore_terminal() {
-  term::write_stdout("\x1b[?25h");
-  term::write_stdout("\x1b[0m");
-  std::fflush(stdout);
+SignalWatcher::SignalWatcher(SignalRegistration registration, int stop_fd)
+    : registration_(std::move(registration)),
+      signal_fd_(registration_.release_read_fd()),
+      stop_fd_(stop_fd) {}
+
+std::expected<std::unique_ptr<SignalWatcher>, std::string> SignalWatcher::start() {
+  auto registration = SignalRegistration::acquire();
+  if (!registration) return std::unexpected(std::move(registration.error()));
+  int stop_fd = ::eventfd(0, EFD_CLOEXEC);
+  if (stop_fd < 0) return std::unexpected(watcher_failure(errno));
+  std::unique_ptr<SignalWatcher> watcher(new SignalWatcher(std::move(*registration), stop_fd));
+  try {
+    watcher->thread_ = std::thread(watch, watcher->signal_fd_, stop_fd);
+  } catch (const std::system_error& e) {
+    return std::unexpected(watcher_failure(e.code().value()));
+  }
+  return watcher;
 }
 
-asio::awaitable<void> signal_task() {
-  auto registration = SignalRegistration::acquire();
-  if (!registration) {
-    term::write_stderr(registration.error() + "\n");
-    co_return;
+SignalWatcher::~SignalWatcher() {
+  if (thread_.joinable()) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(stop_fd_, &one, sizeof one);
+    thread_.join();
   }
-  asio::posix::stream_descriptor pipe(co_await asio::this_coro::executor,
-                                      registration->release_read_fd());
-  unsigned char signo = 0;
-  auto [ec, n] = co_await pipe.async_read_some(asio::buffer(&signo, 1),
-                                               asio::as_tuple(asio::use_awaitable));
-  if (ec || n != 1) co_return;
-  restore_terminal();
-  std::fflush(stderr);
-  // _exit, not exit: other threads may be inside libcurl or OpenSSL, whose atexit cleanup would
-  // race with them; everything we print is already written to the descriptors.
-  ::_exit(exit_status_for(signo));
+  ::close(stop_fd_);
+  ::close(signal_fd_);
+}
+
+std::unique_ptr<SignalWatcher> watch_signals() {
+  auto watcher = SignalWatcher::start();
+  if (watcher) return std::move(*watcher);
+  term::write_stderr(watcher.error() + "\n");
+  return nullptr;
 }
 
 }  // namespace qcli

@@ -1,0 +1,75 @@
+#include "cli/cleanup_registry.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
+
+#include "cli/term/stdio.h"
+
+namespace qcli {
+namespace {
+
+// TCSANOW: on the way out, waiting for pending output to drain could block on a stopped terminal.
+int put_terminal_mode(int fd, const termios& mode) {
+  return ::tcsetattr(fd, TCSANOW, &mode);
+}
+
+std::error_code last_error() {
+  return {errno, std::system_category()};
+}
+
+}  // namespace
+
+CleanupCalls system_cleanup_calls() {
+  return {put_terminal_mode, ::unlink, term::write_all};
+}
+
+std::error_code CleanupRegistry::save_terminal_mode(int fd) {
+  termios mode{};
+  if (::tcgetattr(fd, &mode) != 0) return last_error();
+  std::lock_guard lock(mutex_);
+  auto saved = std::ranges::find(modes_, fd, &std::pair<int, termios>::first);
+  if (saved != modes_.end())
+    saved->second = mode;
+  else
+    modes_.emplace_back(fd, mode);
+  return {};
+}
+
+std::error_code CleanupRegistry::restore_terminal_mode(int fd) {
+  std::lock_guard lock(mutex_);
+  auto saved = std::ranges::find(modes_, fd, &std::pair<int, termios>::first);
+  if (saved == modes_.end()) return {};
+  std::error_code result;
+  if (put_terminal_mode(fd, saved->second) != 0) result = last_error();
+  modes_.erase(saved);
+  return result;
+}
+
+void CleanupRegistry::register_temporary(std::string path) {
+  std::lock_guard lock(mutex_);
+  temporaries_.push_back(std::move(path));
+}
+
+void CleanupRegistry::unregister_temporary(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  auto found = std::ranges::find(temporaries_, path);
+  if (found != temporaries_.end()) temporaries_.erase(found);
+}
+
+void CleanupRegistry::run(int out, const CleanupCalls& calls) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [fd, mode] : modes_) calls.set_terminal_mode(fd, mode);
+  for (const auto& path : temporaries_) calls.remove_file(path.c_str());
+  calls.write(out, "\x1b[?25h");
+  calls.write(out, "\x1b[0m");
+}
+
+CleanupRegistry& cleanup_registry() {
+  // Never destroyed: a host's daemon thread may still be inside a call while the process exits.
+  static CleanupRegistry* const registry = new CleanupRegistry;
+  return *registry;
+}
+
+}  // namespace qcli

@@ -1,0 +1,62 @@
+#pragma once
+// What the process puts right before it ends on a signal: terminal modes saved by a prompt, the
+// temporary files of a command still under way, and the cursor and colours of standard output.
+//
+// Registrations come from the event-loop thread (from several host threads when calls run at
+// once) while the cleanup runs on the signal watcher's thread, so the state is guarded by a mutex.
+// A mutex is enough because the cleanup never runs inside a signal handler: the handler only
+// writes the signal number into a pipe, and the watcher thread acts on it.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <termios.h>
+
+namespace qcli {
+
+// The system calls of the cleanup, replaceable so that a test can see the order they come in.
+struct CleanupCalls {
+  int (*set_terminal_mode)(int fd, const termios& mode);
+  int (*remove_file)(const char* path);
+  bool (*write)(int fd, std::string_view text);
+};
+
+// The calls that act on the system.
+CleanupCalls system_cleanup_calls();
+
+class CleanupRegistry {
+ public:
+  // Saves the current mode of the terminal `fd`, so that the cleanup puts it back. Call it before
+  // changing the mode; a second save of the same descriptor replaces the first.
+  std::error_code save_terminal_mode(int fd);
+
+  // Puts the saved mode of `fd` back now and forgets it; nothing to do when none is saved.
+  std::error_code restore_terminal_mode(int fd);
+
+  // A file the cleanup removes. Register the path before creating the file, so that no moment
+  // exists when the file is there and the cleanup would not know it; unregister it at once when
+  // the exclusive creation fails, for the path is then someone else's.
+  void register_temporary(std::string path);
+
+  // The file has been renamed into place or removed: the cleanup leaves the path alone.
+  void unregister_temporary(std::string_view path);
+
+  // The cleanup, in this order: saved terminal modes put back, temporary files removed, then ESC
+  // "[?25h" (show the cursor) and ESC "[0m" (reset colours) written to `out` as two writes. Each
+  // step is tried whatever the previous ones gave; nothing here fails.
+  void run(int out, const CleanupCalls& calls = system_cleanup_calls());
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<int, termios>> modes_;
+  std::vector<std::string> temporaries_;
+};
+
+// The registry of this process, run by the signal watcher before the process ends.
+CleanupRegistry& cleanup_registry();
+
+}  // namespace qcli

@@ -1,0 +1,116 @@
+#include "cli/cleanup_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scratch_files.h"
+
+namespace qcli {
+namespace {
+
+using testing::kCookedFlags;
+using testing::PseudoTerminal;
+using testing::ScratchDir;
+
+constexpr std::string_view kRestoreSequences = "\x1b[?25h\x1b[0m";
+
+// Runs the cleanup with its output in a pipe; returns what it wrote.
+std::string run_cleanup(CleanupRegistry& registry) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "pipe failed";
+  registry.run(ends[1]);
+  ::close(ends[1]);
+  std::string written(64, '\0');
+  ssize_t n = ::read(ends[0], written.data(), written.size());
+  ::close(ends[0]);
+  written.resize(n > 0 ? std::size_t(n) : 0);
+  return written;
+}
+
+TEST(CleanupRegistry, RemovesRegisteredTemporariesOnlyAndWritesTheRestoreSequences) {
+  ScratchDir dir;
+  const std::string registered = dir.file("registered"), released = dir.file("released"),
+                    unknown = dir.file("unknown"), never_created = dir.path("never-created");
+  CleanupRegistry registry;
+  registry.register_temporary(registered);
+  registry.register_temporary(released);
+  registry.register_temporary(never_created);
+  registry.unregister_temporary(released);
+
+  EXPECT_EQ(run_cleanup(registry), kRestoreSequences);
+  EXPECT_FALSE(std::filesystem::exists(registered));
+  EXPECT_TRUE(std::filesystem::exists(released));
+  EXPECT_TRUE(std::filesystem::exists(unknown));
+}
+
+TEST(CleanupRegistry, PutsTheSavedTerminalModeBack) {
+  PseudoTerminal tty;
+  ASSERT_GE(tty.fd(), 0);
+  ASSERT_EQ(tty.local_flags() & kCookedFlags, kCookedFlags);
+  CleanupRegistry registry;
+  ASSERT_FALSE(registry.save_terminal_mode(tty.fd()));
+  tty.make_raw();
+
+  run_cleanup(registry);
+  EXPECT_EQ(tty.local_flags() & kCookedFlags, kCookedFlags);
+}
+
+TEST(CleanupRegistry, AModePutBackByThePromptIsForgotten) {
+  PseudoTerminal tty;
+  ASSERT_GE(tty.fd(), 0);
+  CleanupRegistry registry;
+  ASSERT_FALSE(registry.save_terminal_mode(tty.fd()));
+  tty.make_raw();
+  ASSERT_FALSE(registry.restore_terminal_mode(tty.fd()));
+  EXPECT_EQ(tty.local_flags() & kCookedFlags, kCookedFlags);
+
+  // Whatever the terminal is set to afterwards is no longer ours to undo.
+  tty.make_raw();
+  run_cleanup(registry);
+  EXPECT_EQ(tty.local_flags() & kCookedFlags, tcflag_t{0});
+}
+
+TEST(CleanupRegistry, SavingTheModeOfANonTerminalFails) {
+  ScratchDir dir;
+  int fd = ::open(dir.file("plain").c_str(), O_RDONLY);
+  CleanupRegistry registry;
+  EXPECT_EQ(registry.save_terminal_mode(fd), std::errc::inappropriate_io_control_operation);
+  ::close(fd);
+}
+
+// The order of the steps, seen through calls that only record themselves.
+std::vector<std::string> g_calls;
+
+TEST(CleanupRegistry, TerminalFirstThenTemporariesThenTheSequences) {
+  PseudoTerminal tty;
+  ASSERT_GE(tty.fd(), 0);
+  CleanupRegistry registry;
+  registry.register_temporary("/scratch/merge.tmp");
+  ASSERT_FALSE(registry.save_terminal_mode(tty.fd()));
+  registry.register_temporary("/scratch/other.tmp");
+
+  g_calls.clear();
+  CleanupCalls recording{
+      [](int fd, const termios&) { return g_calls.push_back("mode " + std::to_string(fd)), 0; },
+      [](const char* path) { return g_calls.push_back(std::string("remove ") + path), 0; },
+      [](int fd, std::string_view text) {
+        return g_calls.push_back("write " + std::to_string(fd) + " " + std::string(text)), true;
+      },
+  };
+  registry.run(7, recording);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{
+                         "mode " + std::to_string(tty.fd()),
+                         "remove /scratch/merge.tmp",
+                         "remove /scratch/other.tmp",
+                         "write 7 \x1b[?25h",
+                         "write 7 \x1b[0m",
+                     }));
+}
+
+}  // namespace
+}  // namespace qcli
