@@ -51,7 +51,7 @@ def main():
     bare, helped = median_process_times()
     per_call = in_process_help_time()
     print(f"help path: python -c pass median {bare * 1e3:.1f} ms, with --help {helped * 1e3:.1f} ms, "
-          f"ratio {helped / bare:.3f} (goal <= 1.15)")
+          f"ratio {helped / bare:.3f} (goal <= 1.10)")
     print(f"help path: in-process --help {per_call * 1e3:.3f} ms per call (goal < 0.5 ms)")
 
 

@@ -6,16 +6,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <optional>
-#include <system_error>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "cli/run_command.h"
-#include "cli/runtime.h"
-#include "cli/term/stdio.h"
+#include "cli/early_answer.h"
+#include "cli/internal_fault.h"
+#include "cli/stage_two/loader.h"
 
 namespace {
 
@@ -25,54 +25,47 @@ PyObject* g_module = nullptr;
 // `except Exception` does not swallow it. Deliberately not a module attribute.
 PyObject* g_internal_fault = nullptr;
 
-constexpr const char* kInternalFaultText = "internal fault in the Quarn CLI";
-
 // What one call ends with, decided while the interpreter lock is released.
-struct Status { int value; };
-struct Failure { PyObject* type; std::string message; };
+struct Status {
+  int value;
+};
+struct Failure {
+  PyObject* type;
+  std::string message;
+};
 using Outcome = std::variant<Status, Failure>;
 
-boost::asio::awaitable<qcli::CommandResult<int>> run_future(std::vector<std::string> argv) {
-  co_return co_await qcli::run_command(std::move(argv));
+// A command runs in the command library, which is opened on the first one.
+Outcome run_in_command_library(const std::vector<std::string>& argv) {
+  auto run_command = qcli::stage_two::run_command_entry();
+  if (!run_command) return Failure{PyExc_RuntimeError, std::move(run_command.error())};
+  std::vector<const char*> words;
+  words.reserve(argv.size());
+  for (const std::string& word : argv) words.push_back(word.c_str());
+  int status = 0;
+  char* message = nullptr;
+  int fault = 0;
+  (*run_command)(int(words.size()), words.data(), &status, &message, &fault);
+  if (message == nullptr && fault == 0) return Status{status};
+  std::string text = message != nullptr ? message : qcli::kInternalFaultText;
+  std::free(message);
+  return Failure{fault != 0 ? g_internal_fault : PyExc_RuntimeError, std::move(text)};
 }
 
-std::string describe_fault(std::exception_ptr fault) {
+Outcome run_unlocked(const std::vector<std::string>& argv) {
   try {
-    std::rethrow_exception(fault);
-  } catch (const std::exception& e) {
-    return e.what();
+    if (std::optional<int> status = qcli::early_answer(argv)) return Status{*status};
+    return run_in_command_library(argv);
   } catch (...) {
+    return Failure{g_internal_fault, qcli::report_fault(std::current_exception())};
   }
-  return kInternalFaultText;
 }
 
-Outcome run_with_runtime_unlocked(std::vector<std::string> argv) {
-  std::optional<qcli::Runtime> runtime;
-  try {
-    runtime.emplace();
-  } catch (const std::system_error& e) {
-    return Failure{PyExc_RuntimeError, e.what()};
-  }
-  std::exception_ptr fault;
-  try {
-    qcli::CommandResult<int> result = runtime->block_on(run_future(std::move(argv)));
-    runtime.reset();
-    if (!result) return Failure{PyExc_RuntimeError, result.error().message()};
-    return Status{*result};
-  } catch (...) {
-    fault = std::current_exception();
-  }
-  runtime.reset();
-  std::string message = describe_fault(fault);
-  qcli::term::write_stderr(message + "\n");
-  return Failure{g_internal_fault, std::move(message)};
-}
-
-// The body of run once the argument is converted: the lock is released for the whole command and
-// the runtime is gone before it is taken back.
-PyObject* run_with_runtime(std::vector<std::string> argv) {
+// The body of run once the argument is converted: the lock is released for the whole call, help
+// texts included, as their writes may block on a full pipe.
+PyObject* run_released(const std::vector<std::string>& argv) {
   PyThreadState* saved = PyEval_SaveThread();
-  Outcome outcome = run_with_runtime_unlocked(std::move(argv));
+  Outcome outcome = run_unlocked(argv);
   PyEval_RestoreThread(saved);
   if (auto* status = std::get_if<Status>(&outcome)) return PyLong_FromLong(status->value);
   auto& failure = std::get<Failure>(outcome);
@@ -123,8 +116,10 @@ bool convert_argument_vector(PyObject* object, std::vector<std::string>& argv) {
   }
   if (!PySequence_Check(object)) return set_type_error_for(object, "Sequence");
   Py_ssize_t hint = PySequence_Size(object);
-  if (hint < 0) PyErr_Clear();
-  else argv.reserve(size_t(hint));
+  if (hint < 0)
+    PyErr_Clear();
+  else
+    argv.reserve(size_t(hint));
   PyObject* iterator = PyObject_GetIter(object);
   if (iterator == nullptr) return false;
   bool ok = true;
@@ -174,7 +169,7 @@ PyObject* run(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwn
     prefix_argument_error();
     return nullptr;
   }
-  return run_with_runtime(std::move(argv));
+  return run_released(argv);
 }
 
 PyMethodDef g_run_def = {"run", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(run)),
@@ -214,8 +209,9 @@ bool claim_interpreter() {
   if (id < 0) return false;
   std::int64_t expected = -1;
   if (!g_interpreter.compare_exchange_strong(expected, id) && expected != id) {
-    PyErr_SetString(PyExc_ImportError,
-                    "_qcli does not support sub-interpreters: one interpreter per process may use it");
+    PyErr_SetString(
+        PyExc_ImportError,
+        "_qcli does not support sub-interpreters: one interpreter per process may use it");
     return false;
   }
   return true;
@@ -227,9 +223,9 @@ PyMODINIT_FUNC PyInit__qcli() {
   if (!claim_interpreter()) return nullptr;
   if (g_module != nullptr) return Py_NewRef(g_module);
   if (g_internal_fault == nullptr) {
-    g_internal_fault = PyErr_NewExceptionWithDoc(
-        "_qcli.InternalFault", "A broken invariant inside the Quarn CLI.", PyExc_BaseException,
-        nullptr);
+    g_internal_fault =
+        PyErr_NewExceptionWithDoc("_qcli.InternalFault", "A broken invariant inside the Quarn CLI.",
+                                  PyExc_BaseException, nullptr);
     if (g_internal_fault == nullptr) return nullptr;
   }
   PyObject* module = PyModule_Create(&g_module_def);

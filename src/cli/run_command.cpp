@@ -8,7 +8,6 @@
 #include "cli/commands/handlers.h"
 #include "cli/runtime.h"
 #include "cli/signals.h"
-#include "client/unicode/icu_library.h"
 
 namespace asio = boost::asio;
 
@@ -75,10 +74,7 @@ asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
   }
   if (!cli->command) co_return -1;
 
-  // Only a command needs ICU and the worker threads; help and usage errors end before either.
-  if (auto unicode = client::bind_unicode_library(); !unicode) {
-    co_return command_error(std::move(unicode.error()));
-  }
+  // Only a command needs the worker threads; help and usage errors end before they start.
   try {
     start_workers(static_cast<asio::io_context&>((co_await asio::this_coro::executor).context()));
   } catch (const std::system_error& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared libraries opened on first use rather than at module load, and their functions bound by
-// name. Each user keeps a table of function pointers and a failure text, empty while all is well.
+// name. Each user keeps what it bound and a failure text, empty while all is well; the failure
+// keeps the dynamic loader's own reason, the one thing that tells a user what is missing.
 
 #include <dlfcn.h>
 
@@ -9,12 +10,13 @@
 
 namespace qcli::client {
 
-// Opens `soname` privately; on failure sets `failure` to "{what} could not be loaded: {reason}".
-inline void* open_library(const char* soname, const char* what, std::string& failure) {
-  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+// Opens `path` privately, resolving every symbol now; on failure sets `failure` to
+// "{what} could not be loaded: {reason}".
+inline void* open_library(const char* path, const char* what, std::string& failure) {
+  void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* why = ::dlerror();
-    failure = std::string(what) + " could not be loaded: " + (why ? why : soname);
+    failure = std::string(what) + " could not be loaded: " + (why ? why : path);
   }
   return library;
 }
@@ -28,7 +30,7 @@ bool bind_function(void* library, const char* name, const char* what, F& slot,
   return slot != nullptr;
 }
 
-// The table `load` builds, built once for the whole process.
+// The value `load` builds, built once for the whole process.
 template <class Api>
 const Api& loaded_once(Api (*load)()) {
   static std::once_flag once;

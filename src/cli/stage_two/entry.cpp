@@ -1,0 +1,78 @@
+// The command library's entry: builds the runtime, runs the command, and hands the outcome back
+// through C types. Every exception ends here.
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "cli/internal_fault.h"
+#include "cli/run_command.h"
+#include "cli/runtime.h"
+#include "cli/stage_two/abi.h"
+
+namespace {
+
+// What one call ends with: a status, or an error text that is a fault or the command's failure.
+struct Outcome {
+  int status = 0;
+  std::optional<std::string> error;
+  bool fault = false;
+};
+
+boost::asio::awaitable<qcli::CommandResult<int>> run_future(std::vector<std::string> argv) {
+  co_return co_await qcli::run_command(std::move(argv));
+}
+
+// The runtime is gone before the outcome is returned, whatever the command left behind.
+Outcome run_with_runtime(std::vector<std::string> argv) {
+  std::optional<qcli::Runtime> runtime;
+  try {
+    runtime.emplace();
+  } catch (const std::system_error& e) {
+    return Outcome{.error = e.what()};
+  }
+  std::exception_ptr fault;
+  try {
+    qcli::CommandResult<int> result = runtime->block_on(run_future(std::move(argv)));
+    runtime.reset();
+    if (!result) return Outcome{.error = result.error().message()};
+    return Outcome{.status = *result};
+  } catch (...) {
+    fault = std::current_exception();
+  }
+  runtime.reset();
+  return Outcome{.error = qcli::report_fault(fault), .fault = true};
+}
+
+// A copy the caller releases with free(); null when memory ran out.
+char* malloc_copy(const std::string& text) {
+  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void qcli_run_command(int argc,
+                                                                        const char* const* argv,
+                                                                        int* status, char** message,
+                                                                        int* fault) noexcept {
+  static_assert(std::is_same_v<decltype(&qcli_run_command), qcli::stage_two::RunCommand>);
+  *status = 0;
+  *message = nullptr;
+  *fault = 0;
+  try {
+    Outcome outcome = run_with_runtime(std::vector<std::string>(argv, argv + argc));
+    *status = outcome.status;
+    if (!outcome.error) return;
+    *message = malloc_copy(*outcome.error);
+    *fault = outcome.fault || *message == nullptr;
+  } catch (...) {  // only std::bad_alloc can come this far
+    *fault = 1;
+  }
+}
