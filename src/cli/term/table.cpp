@@ -28,11 +28,24 @@ std::size_t cell_width(std::string_view cell) {
   }
 }
 
+// `piece` `count` times, doubling what is already written so a wide column costs a few copies.
+void append_repeated(std::string& out, std::string_view piece, std::size_t count) {
+  if (count == 0) return;
+  const std::size_t start = out.size();
+  const std::size_t total = piece.size() * count;
+  out.reserve(start + total);
+  out.append(piece);
+  while (out.size() - start < total) {
+    const std::size_t have = out.size() - start;
+    out.append(out, start, std::min(have, total - have));
+  }
+}
+
 void append_rule(std::string& out, const Rule& rule, std::span<const std::size_t> widths) {
   out.append(rule.left);
   for (std::size_t c = 0; c < widths.size(); ++c) {
     if (c > 0) out.append(rule.join);
-    for (std::size_t i = 0; i < widths[c] + 2; ++i) out.append(kDash);
+    append_repeated(out, kDash, widths[c] + 2);
   }
   out.append(rule.right).push_back('\n');
 }
@@ -48,14 +61,20 @@ std::string_view cell_at(std::span<const std::string_view> row, std::size_t colu
   return column < row.size() ? row[column] : std::string_view();
 }
 
-// Line `index` of a cell that spans several lines; empty past its last line.
-std::string_view line_of(std::string_view cell, std::size_t index) {
-  for (; index > 0; --index) {
-    const auto end = cell.find('\n');
-    if (end == std::string_view::npos) return {};
-    cell.remove_prefix(end + 1);
-  }
-  return cell.substr(0, cell.find('\n'));
+// One line of a row: `cell_text(c)` gives the text of column c on this line.
+template <class CellText>
+void append_line(std::string& out, std::span<const std::size_t> widths, CellText cell_text) {
+  out.append(kBar);
+  for (std::size_t c = 0; c < widths.size(); ++c) append_cell(out, cell_text(c), widths[c]);
+  out.push_back('\n');
+}
+
+// The next line of a cell that spans several lines, taken off its front; empty past its last line.
+std::string_view take_line(std::string_view& rest) {
+  const auto end = rest.find('\n');
+  const auto line = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return line;
 }
 
 }  // namespace
@@ -90,18 +109,18 @@ void TableLayout::write_row(std::string& out, std::span<const std::string_view> 
   const std::size_t columns = widths_.size();
   std::size_t lines = 1;
   for (std::size_t c = 0; c < columns; ++c) {
-    const auto cell = cell_at(row, c);
-    if (cell.find('\n') != std::string_view::npos) {
-      lines = std::max(lines, static_cast<std::size_t>(std::ranges::count(cell, '\n')) + 1);
-    }
+    const auto feeds = static_cast<std::size_t>(std::ranges::count(cell_at(row, c), '\n'));
+    lines = std::max(lines, feeds + 1);
   }
+  if (lines == 1) {
+    append_line(out, widths_, [&](std::size_t c) { return cell_at(row, c); });
+    return;
+  }
+  // What is left of each cell; every line takes its front, so each byte is looked at once.
+  std::vector<std::string_view> rest(columns);
+  for (std::size_t c = 0; c < columns; ++c) rest[c] = cell_at(row, c);
   for (std::size_t line = 0; line < lines; ++line) {
-    out.append(kBar);
-    for (std::size_t c = 0; c < columns; ++c) {
-      const auto cell = cell_at(row, c);
-      append_cell(out, lines == 1 ? cell : line_of(cell, line), widths_[c]);
-    }
-    out.push_back('\n');
+    append_line(out, widths_, [&](std::size_t c) { return take_line(rest[c]); });
   }
 }
 
