@@ -74,10 +74,11 @@ double time_table(const Fixture& f, std::size_t& bytes) {
   return elapsed.count();
 }
 
-// One instance type whose name is 1 MiB long, offered in 200 regions.
+// One instance type whose name is 1 MiB long, offered in 200 regions. The name mixes ASCII with
+// wide and accented letters, so the widths are worked out character by character.
 std::vector<qcli::output::AvailabilityEntry> make_long_cell_fixture() {
   std::string name;
-  while (name.size() < (1u << 20)) name += "h100 80gb sxm5 ";
+  while (name.size() < (1u << 20)) name += "h100 80gb sxm5 日本語 é ";
   std::vector<qcli::output::AvailabilityEntry> entries(200);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     auto& e = entries[i];
