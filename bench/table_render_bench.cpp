@@ -1,6 +1,9 @@
 // The `instance list` table for 5,000 and 15,000 bids: building the rows (type and creator
 // lookups, coloured statuses, ages) and rendering them. Rendering should grow linearly with the
 // rows, so three times the bids should take about three times as long.
+// The `instance list-types` table of one instance type with a 1 MiB name over 200 availability
+// rows (ordering, rows, rendering): its bytes per second should stay near the bid table's, as
+// render time grows with the bytes written, not with the width of a cell.
 //
 // Usage: table_render_bench [rounds]
 
@@ -13,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/output/availability_rows.h"
 #include "cli/output/bid_rows.h"
+#include "cli/output/list_orders.h"
 #include "cli/output/row_table.h"
 
 namespace {
@@ -69,6 +74,42 @@ double time_table(const Fixture& f, std::size_t& bytes) {
   return elapsed.count();
 }
 
+// One instance type whose name is 1 MiB long, offered in 200 regions. The name mixes ASCII with
+// wide and accented letters, so the widths are worked out character by character.
+std::vector<qcli::output::AvailabilityEntry> make_long_cell_fixture() {
+  std::string name;
+  while (name.size() < (1u << 20)) name += "h100 80gb sxm5 日本語 é ";
+  std::vector<qcli::output::AvailabilityEntry> entries(200);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto& e = entries[i];
+    e.name = name;
+    e.fid = "it_long";
+    e.gpu_type = "H100";
+    e.region = "region-" + std::to_string(i * 37 % 200);
+    e.spot_price = "2.50";
+    e.gpu_count = 8;
+    e.capacity = static_cast<std::int32_t>(i);
+  }
+  return entries;
+}
+
+// Seconds of one run of ordering, rows and rendering; `bytes` gets the table's size.
+double time_long_cells(std::vector<qcli::output::AvailabilityEntry> entries, std::size_t& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  qcli::output::availability_order(entries);
+  std::vector<qcli::output::AvailabilityRow> rows;
+  rows.reserve(entries.size());
+  for (const auto& entry : entries) rows.push_back(qcli::output::availability_row(entry));
+  const auto table = qcli::output::render_row_table(rows);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  bytes = table.size();
+  return elapsed.count();
+}
+
+double megabytes_per_second(std::size_t bytes, double seconds) {
+  return static_cast<double>(bytes) / seconds / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,5 +135,19 @@ int main(int argc, char** argv) {
   std::printf("%-26s %8.2f ms (%zu bytes)\n", "instance list, 15,000 bids", t_large * 1e3,
               large_bytes);
   std::printf("ratio 15k/5k          %6.2f (goal <= 3.3)\n", t_large / t_small);
+
+  const auto long_cells = make_long_cell_fixture();
+  std::size_t long_bytes = 0;
+  double t_long = 1e9;
+  for (int r = 0; r < std::max(1, rounds / 30); ++r) {
+    t_long = std::min(t_long, time_long_cells(long_cells, long_bytes));
+  }
+  const double bid_rate = megabytes_per_second(large_bytes, t_large);
+  const double long_rate = megabytes_per_second(long_bytes, t_long);
+  std::printf("%-26s %8.2f ms (%zu bytes)\n", "list-types, 1 MiB names", t_long * 1e3, long_bytes);
+  std::printf("bytes per second: 15,000 bids %.0f MB/s, 1 MiB names %.0f MB/s\n", bid_rate,
+              long_rate);
+  std::printf("ratio long/bids       %6.2f (goal >= 0.25, the bid table's order of speed)\n",
+              long_rate / bid_rate);
   return 0;
 }

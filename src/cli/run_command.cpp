@@ -69,7 +69,7 @@ asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
 
   auto cli = args::parse_command_line(argv);
   if (!cli) {
-    (void)cli.error().print();
+    if (auto written = cli.error().print(); !written) co_return std::unexpected(written.error());
     co_return cli.error().kind() == args::ParseFailureKind::HelpRequest ? 0 : 2;
   }
   if (!cli->command) co_return -1;

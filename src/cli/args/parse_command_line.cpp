@@ -42,7 +42,7 @@ std::string ParseFailure::plain_text() const {
   return strip_escapes(styled_text_);
 }
 
-bool ParseFailure::print() const {
+CommandResult<void> ParseFailure::print() const {
   int fd = stream();
   if (colour_wanted_for_fd(fd)) return term::write_all(fd, styled_text_);
   return term::write_all(fd, plain_text());

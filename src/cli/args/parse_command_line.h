@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/args/records.h"
+#include "cli/util/command_error.h"
 
 namespace qcli::args {
 
@@ -28,9 +29,9 @@ class ParseFailure {
   const std::string& styled_text() const { return styled_text_; }
   // The same text with every escape sequence removed.
   std::string plain_text() const;
-  // Writes the text to its stream, coloured or not by the environment and the stream; false when
-  // the write failed.
-  bool print() const;
+  // Writes the text to its stream, coloured or not by the environment and the stream; the write's
+  // failure as a command error naming the stream.
+  CommandResult<void> print() const;
 
  private:
   ParseFailureKind kind_;

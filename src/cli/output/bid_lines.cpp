@@ -2,16 +2,21 @@
 
 #include <fmt/format.h>
 
+#include "cli/term/control_escape.h"
+
 namespace qcli::output {
 
 using client::models::bid_status_text;
+using term::escape_controls;
 
 std::vector<std::string> bid_choice_items(std::span<const client::models::BidModel> bids) {
   std::vector<std::string> lines;
   lines.reserve(bids.size());
   for (const auto& bid : bids) {
-    lines.push_back(fmt::format("{} (project: {}, region: {}, status: {})", bid.name, bid.project,
-                                bid.region.value_or("unknown"), bid_status_text(bid.status)));
+    lines.push_back(fmt::format("{} (project: {}, region: {}, status: {})",
+                                escape_controls(bid.name), escape_controls(bid.project),
+                                escape_controls(bid.region.value_or("unknown")),
+                                bid_status_text(bid.status)));
   }
   return lines;
 }
@@ -20,9 +25,10 @@ std::vector<std::string> bid_lines(std::span<const client::models::BidModel> bid
   std::vector<std::string> lines;
   lines.reserve(bids.size());
   for (const auto& bid : bids) {
-    lines.push_back(fmt::format("{} | {} | {} | {} | {}/{}", bid.name, bid.instance_type,
-                                bid.region.value_or("-"), bid_status_text(bid.status),
-                                bid.instances.size(), bid.instance_quantity));
+    lines.push_back(
+        fmt::format("{} | {} | {} | {} | {}/{}", escape_controls(bid.name),
+                    escape_controls(bid.instance_type), escape_controls(bid.region.value_or("-")),
+                    bid_status_text(bid.status), bid.instances.size(), bid.instance_quantity));
   }
   return lines;
 }

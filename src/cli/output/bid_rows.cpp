@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "cli/term/control_escape.h"
+
 #include "cli/util/age.h"
 #include "cli/util/colours.h"
 
@@ -15,13 +17,16 @@ std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel
   for (const auto& bid : bids) {
     const auto type = types.find(bid.instance_type);
     const auto creator = creators.find(bid.created_by);
-    rows.push_back({.name = bid.name,
-                    .instance_type = type == types.end() ? "Unknown" : type->second.name,
-                    .region = bid.region.value_or("-"),
-                    .status = util::colour_bid_status(bid.status),
-                    .instances = fmt::format("{}/{}", bid.instances.size(), bid.instance_quantity),
-                    .created_by = creator == creators.end() ? bid.created_by : creator->second,
-                    .age = util::format_age_at(bid.created_at, now)});
+    using term::escape_controls;
+    rows.push_back(
+        {.name = escape_controls(bid.name),
+         .instance_type = type == types.end() ? "Unknown" : escape_controls(type->second.name),
+         .region = escape_controls(bid.region.value_or("-")),
+         .status = util::colour_bid_status(bid.status),
+         .instances = fmt::format("{}/{}", bid.instances.size(), bid.instance_quantity),
+         .created_by =
+             escape_controls(creator == creators.end() ? bid.created_by : creator->second),
+         .age = util::format_age_at(bid.created_at, now)});
   }
   return rows;
 }

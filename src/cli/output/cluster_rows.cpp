@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "cli/term/control_escape.h"
+
 #include "cli/util/age.h"
 #include "cli/util/colours.h"
 
@@ -14,12 +16,14 @@ std::vector<ClusterTableRow> cluster_table_rows(
   rows.reserve(clusters.size());
   for (const auto& cluster : clusters) {
     const auto project = project_names.find(cluster.project);
-    rows.push_back({.name = cluster.name,
-                    .project = project == project_names.end() ? "unknown" : project->second,
-                    .region = cluster.region,
-                    .status = util::colour_cluster_status(cluster.status),
-                    .active = fmt::format("{}", active_instance_count(cluster, active)),
-                    .age = util::format_age_at(cluster.created_at, now)});
+    using term::escape_controls;
+    rows.push_back(
+        {.name = escape_controls(cluster.name),
+         .project = escape_controls(project == project_names.end() ? "unknown" : project->second),
+         .region = escape_controls(cluster.region),
+         .status = util::colour_cluster_status(cluster.status),
+         .active = fmt::format("{}", active_instance_count(cluster, active)),
+         .age = util::format_age_at(cluster.created_at, now)});
   }
   return rows;
 }

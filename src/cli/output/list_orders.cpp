@@ -1,6 +1,7 @@
 #include "cli/output/list_orders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "cli/util/natural_compare.h"
@@ -48,6 +49,38 @@ bool newer(std::string_view a_created, std::string_view b_created) {
   return a_created > b_created;
 }
 
+// Length of the byte prefix `a` and `b` share, found a block at a time with memcmp.
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t pos = 0;
+  while (pos + kBlock <= shorter && std::memcmp(a.data() + pos, b.data() + pos, kBlock) == 0) {
+    pos += kBlock;
+  }
+  while (pos < shorter && a[pos] == b[pos]) ++pos;
+  return pos;
+}
+
+bool continues_code_point(std::string_view text, std::size_t pos) {
+  return pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xc0) == 0x80;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// natural_compare of two texts after the part they share, so names that share a long beginning
+// (or are equal) cost a byte comparison, not a walk through every code point. Equal text compares
+// equal however it is walked; the cut is moved back to where both walks are at a code point and
+// outside a digit run, so what follows compares exactly as it would after the shared part.
+std::weak_ordering natural_compare_after_shared(std::string_view a, std::string_view b) {
+  if (a == b) return std::weak_ordering::equivalent;
+  std::size_t cut = common_prefix(a, b);
+  while (cut > 0 && (continues_code_point(a, cut) || continues_code_point(b, cut) ||
+                     is_ascii_digit(a[cut - 1]))) {
+    --cut;
+  }
+  return util::natural_compare(a.substr(cut), b.substr(cut));
+}
+
 template <class Record, class Before>
 void stable_order(std::span<Record> records, Before before) {
   std::ranges::stable_sort(records, before);
@@ -66,9 +99,9 @@ bool bid_order_before(const BidModel& a, const BidModel& b) {
 }
 
 bool availability_order_before(const AvailabilityEntry& a, const AvailabilityEntry& b) {
-  const auto by_name = util::natural_compare(a.name, b.name);
+  const auto by_name = natural_compare_after_shared(a.name, b.name);
   if (by_name != 0) return by_name < 0;
-  return util::natural_compare(a.region, b.region) < 0;
+  return natural_compare_after_shared(a.region, b.region) < 0;
 }
 
 bool instance_recency_before(const SshPickerEntry& a, const SshPickerEntry& b) {
@@ -94,7 +127,7 @@ void availability_order(std::span<AvailabilityEntry> entries) {
 
 void instance_name_order(std::span<InstanceModel> instances) {
   stable_order(instances, [](const InstanceModel& a, const InstanceModel& b) {
-    return util::natural_compare(a.name, b.name) < 0;
+    return natural_compare_after_shared(a.name, b.name) < 0;
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "cli/term/control_escape.h"
+
 #include "cli/util/unicode_class.h"
 #include "cli/util/utf8.h"
 
@@ -12,7 +14,8 @@ std::vector<std::string> project_menu_items(
   std::vector<std::string> lines;
   lines.reserve(projects.size());
   for (const auto& project : projects) {
-    lines.push_back(fmt::format("{} ({})", project.name, project.fid));
+    lines.push_back(fmt::format("{} ({})", term::escape_controls(project.name),
+                                term::escape_controls(project.fid)));
   }
   return lines;
 }
@@ -50,7 +53,8 @@ std::vector<std::string> ssh_key_choice_items(
   std::vector<std::string> lines;
   lines.reserve(keys.size());
   for (const auto& key : keys) {
-    lines.push_back(fmt::format("{} ({})", key.name, ssh_key_type(key.public_key)));
+    lines.push_back(fmt::format("{} ({})", term::escape_controls(key.name),
+                                term::escape_controls(ssh_key_type(key.public_key))));
   }
   return lines;
 }

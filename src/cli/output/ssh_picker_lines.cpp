@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "cli/term/control_escape.h"
+
 #include "cli/util/age.h"
 #include "cli/util/colours.h"
 
@@ -11,16 +13,20 @@ namespace {
 std::string gpu_part(const client::models::InstanceModel& instance, const InstanceTypeMap& types) {
   const auto type = types.find(instance.instance_type);
   if (type == types.end() || type->second.num_gpus <= 0) return {};
-  return fmt::format(" | {}x {}", type->second.num_gpus, type->second.gpu_type);
+  return fmt::format(" | {}x {}", type->second.num_gpus,
+                     term::escape_controls(type->second.gpu_type));
 }
 
 std::string picker_line(const SshPickerEntry& entry, const InstanceTypeMap& types,
                         std::chrono::system_clock::time_point now) {
   const auto& instance = entry.instance;
-  auto line = fmt::format("{} | {}{} | {} | {} | {} | {}", instance.name, instance.instance_type,
-                          gpu_part(instance, types), instance.region.value_or("unknown"),
+  using term::escape_controls;
+  auto line = fmt::format("{} | {}{} | {} | {} | {} | {}", escape_controls(instance.name),
+                          escape_controls(instance.instance_type), gpu_part(instance, types),
+                          escape_controls(instance.region.value_or("unknown")),
                           client::models::instance_status_debug(instance.status),
-                          instance.created_by, util::format_age_at(instance.created_at, now));
+                          escape_controls(instance.created_by),
+                          util::format_age_at(instance.created_at, now));
   if (entry.selectable) return line;
   return util::paint(util::kRed, line + " [unavailable]");
 }

@@ -1,20 +1,36 @@
 #include "cli/term/stdio.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
+#include <system_error>
+
+#include <fmt/format.h>
 
 namespace qcli::term {
+namespace {
 
-bool write_all(int fd, std::string_view text) {
+std::string stream_name(int fd) {
+  if (fd == 1) return "standard output";
+  if (fd == 2) return "standard error";
+  return fmt::format("file descriptor {}", fd);
+}
+
+}  // namespace
+
+CommandResult<void> write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n >= 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+      continue;
     }
-    text.remove_prefix(static_cast<size_t>(n));
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error == EPIPE) return {};
+    return command_error(fmt::format("Failed to write to {}: {}", stream_name(fd),
+                                     std::generic_category().message(error)));
   }
-  return true;
+  return {};
 }
 
 }  // namespace qcli::term

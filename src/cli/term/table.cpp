@@ -17,14 +17,33 @@ constexpr Rule kBottom{"╰", "┴", "╯"};
 constexpr std::string_view kDash = "─";
 constexpr std::string_view kBar = "│";
 
-// Widest line of a cell in terminal columns.
-std::size_t cell_width(std::string_view cell) {
-  std::size_t widest = 0;
+// A cell's width in terminal columns (of its widest line) and its count of lines.
+struct CellSize {
+  std::size_t width = 0;
+  std::size_t lines = 1;
+};
+
+CellSize cell_size(std::string_view cell) {
+  CellSize size;
   while (true) {
     const auto end = cell.find('\n');
-    widest = std::max(widest, util::display_width(cell.substr(0, end)));
-    if (end == std::string_view::npos) return widest;
+    size.width = std::max(size.width, util::display_width(cell.substr(0, end)));
+    if (end == std::string_view::npos) return size;
+    ++size.lines;
     cell.remove_prefix(end + 1);
+  }
+}
+
+// `piece` `count` times, doubling what is already written so a wide column costs a few copies.
+void append_repeated(std::string& out, std::string_view piece, std::size_t count) {
+  if (count == 0) return;
+  const std::size_t start = out.size();
+  const std::size_t total = piece.size() * count;
+  out.reserve(start + total);
+  out.append(piece);
+  while (out.size() - start < total) {
+    const std::size_t have = out.size() - start;
+    out.append(out, start, std::min(have, total - have));
   }
 }
 
@@ -32,15 +51,16 @@ void append_rule(std::string& out, const Rule& rule, std::span<const std::size_t
   out.append(rule.left);
   for (std::size_t c = 0; c < widths.size(); ++c) {
     if (c > 0) out.append(rule.join);
-    for (std::size_t i = 0; i < widths[c] + 2; ++i) out.append(kDash);
+    append_repeated(out, kDash, widths[c] + 2);
   }
   out.append(rule.right).push_back('\n');
 }
 
-void append_cell(std::string& out, std::string_view text, std::size_t column_width) {
+void append_cell(std::string& out, std::string_view text, std::size_t text_width,
+                 std::size_t column_width) {
   out.push_back(' ');
   out.append(text);
-  out.append(column_width - util::display_width(text) + 1, ' ');
+  out.append(column_width - text_width + 1, ' ');
   out.append(kBar);
 }
 
@@ -48,29 +68,50 @@ std::string_view cell_at(std::span<const std::string_view> row, std::size_t colu
   return column < row.size() ? row[column] : std::string_view();
 }
 
-// Line `index` of a cell that spans several lines; empty past its last line.
-std::string_view line_of(std::string_view cell, std::size_t index) {
-  for (; index > 0; --index) {
-    const auto end = cell.find('\n');
-    if (end == std::string_view::npos) return {};
-    cell.remove_prefix(end + 1);
+// One line of a row: `cell_text(c)` gives the text of column c on this line, `text_width(c, text)`
+// its width.
+template <class CellText, class TextWidth>
+void append_line(std::string& out, std::span<const std::size_t> widths, CellText cell_text,
+                 TextWidth text_width) {
+  out.append(kBar);
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    const std::string_view text = cell_text(c);
+    append_cell(out, text, text_width(c, text), widths[c]);
   }
-  return cell.substr(0, cell.find('\n'));
+  out.push_back('\n');
+}
+
+// The next line of a cell that spans several lines, taken off its front; empty past its last line.
+std::string_view take_line(std::string_view& rest) {
+  const auto end = rest.find('\n');
+  const auto line = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return line;
 }
 
 }  // namespace
 
 TableLayout::TableLayout(std::span<const std::string_view> headers)
     : headers_(headers.begin(), headers.end()), widths_(headers.size()) {
-  for (std::size_t c = 0; c < headers_.size(); ++c) widths_[c] = cell_width(headers_[c]);
+  add_row_size(headers_);
+}
+
+void TableLayout::add_row_size(std::span<const std::string_view> row) {
+  const std::size_t columns = widths_.size();
+  std::size_t lines = 1;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const auto size = cell_size(cell_at(row, c));
+    widths_[c] = std::max(widths_[c], size.width);
+    cell_widths_.push_back(size.width);
+    lines = std::max(lines, size.lines);
+  }
+  row_lines_.push_back(lines);
 }
 
 void TableLayout::measure(std::span<const std::string_view> row) {
   ++rows_;
-  for (std::size_t c = 0; c < widths_.size() && c < row.size(); ++c) {
-    widths_[c] = std::max(widths_[c], cell_width(row[c]));
-    cell_bytes_ += row[c].size();
-  }
+  add_row_size(row);
+  for (std::size_t c = 0; c < widths_.size() && c < row.size(); ++c) cell_bytes_ += row[c].size();
 }
 
 std::size_t TableLayout::size_hint() const {
@@ -82,26 +123,34 @@ std::size_t TableLayout::size_hint() const {
 
 void TableLayout::write_head(std::string& out) const {
   append_rule(out, kTop, widths_);
-  write_row(out, headers_);
+  write_lines(out, headers_, {std::span(cell_widths_).first(widths_.size()), row_lines_.front()});
   append_rule(out, kUnderHeader, widths_);
 }
 
-void TableLayout::write_row(std::string& out, std::span<const std::string_view> row) const {
+void TableLayout::write_row(std::string& out, std::span<const std::string_view> row) {
+  ++written_;
+  if (written_ >= row_lines_.size()) add_row_size(row);  // a row never measured: measured now
   const std::size_t columns = widths_.size();
-  std::size_t lines = 1;
-  for (std::size_t c = 0; c < columns; ++c) {
-    const auto cell = cell_at(row, c);
-    if (cell.find('\n') != std::string_view::npos) {
-      lines = std::max(lines, static_cast<std::size_t>(std::ranges::count(cell, '\n')) + 1);
-    }
+  write_lines(out, row,
+              {std::span(cell_widths_).subspan(written_ * columns, columns), row_lines_[written_]});
+}
+
+void TableLayout::write_lines(std::string& out, std::span<const std::string_view> row,
+                              RowSize size) const {
+  const auto cell = [&](std::size_t c) { return cell_at(row, c); };
+  if (size.lines == 1) {
+    append_line(out, widths_, cell,
+                [&](std::size_t c, std::string_view) { return size.cell_widths[c]; });
+    return;
   }
-  for (std::size_t line = 0; line < lines; ++line) {
-    out.append(kBar);
-    for (std::size_t c = 0; c < columns; ++c) {
-      const auto cell = cell_at(row, c);
-      append_cell(out, lines == 1 ? cell : line_of(cell, line), widths_[c]);
-    }
-    out.push_back('\n');
+  // What is left of each cell; every line takes its front, so each byte is looked at once. Only
+  // the widest line of a cell was measured, so each line is measured here.
+  std::vector<std::string_view> rest(widths_.size());
+  for (std::size_t c = 0; c < rest.size(); ++c) rest[c] = cell(c);
+  for (std::size_t line = 0; line < size.lines; ++line) {
+    append_line(
+        out, widths_, [&](std::size_t c) { return take_line(rest[c]); },
+        [](std::size_t, std::string_view text) { return util::display_width(text); });
   }
 }
 

@@ -22,7 +22,8 @@ namespace qcli::term {
 // Lays a table out in two passes over its rows, so callers can feed rows from their own records
 // without gathering the cells first: measure() every row, then write_head(), write_row() for
 // every row in the same order, write_bottom(). A row with fewer cells than headers is filled
-// with empty cells; cells beyond the headers are ignored.
+// with empty cells; cells beyond the headers are ignored. Each cell's width is worked out once,
+// when it is measured, so writing costs no more than copying the bytes.
 class TableLayout {
  public:
   explicit TableLayout(std::span<const std::string_view> headers);
@@ -34,12 +35,24 @@ class TableLayout {
 
   // Top border, header row and the rule under it.
   void write_head(std::string& out) const;
-  void write_row(std::string& out, std::span<const std::string_view> row) const;
+  // The next measured row.
+  void write_row(std::string& out, std::span<const std::string_view> row);
   void write_bottom(std::string& out) const;
 
  private:
+  // Widths of the cells of one row (each known only for a cell of one line) and its line count.
+  struct RowSize {
+    std::span<const std::size_t> cell_widths;
+    std::size_t lines = 1;
+  };
+  void add_row_size(std::span<const std::string_view> row);
+  void write_lines(std::string& out, std::span<const std::string_view> row, RowSize size) const;
+
   std::vector<std::string_view> headers_;
-  std::vector<std::size_t> widths_;
+  std::vector<std::size_t> widths_;       // of each column
+  std::vector<std::size_t> cell_widths_;  // of every cell measured, headers first, row by row
+  std::vector<std::size_t> row_lines_;    // of every row measured, headers first
+  std::size_t written_ = 0;               // the row last written, 0 being the headers
   std::size_t rows_ = 0;
   std::size_t cell_bytes_ = 0;
 };

@@ -32,11 +32,23 @@ void drop_terminated(std::vector<models::BidModel>& bids) {
   });
 }
 
-void print_table(const std::vector<models::BidModel>& bids, const api::InstanceTypeMap& types,
-                 const output::NameMap& creators) {
+std::string bid_table(const std::vector<models::BidModel>& bids, const api::InstanceTypeMap& types,
+                      const output::NameMap& creators) {
   std::string text = output::render_row_table(output::bid_table_rows(bids, types, creators));
   text += fmt::format("\nTotal: {} bid(s)\n", bids.size());
-  term::write_stdout(text);
+  return text;
+}
+
+std::string listing(const args::InstanceListArgs& args, const std::vector<models::BidModel>& bids,
+                    const api::InstanceTypeMap& types, const output::NameMap& creators) {
+  if (args.json) {
+    const nlohmann::json document = {{"bids", output::bid_json(bids, creators)}};
+    return output::pretty_json(document);
+  }
+  if (bids.empty()) {
+    return args.all ? "No bids found.\n" : "No active bids found. Use --all to show all bids.\n";
+  }
+  return bid_table(bids, types, creators);
 }
 
 }  // namespace
@@ -47,27 +59,19 @@ Outcome instance_list_command(args::InstanceListArgs args) {
   std::optional<std::string> status;
   if (args.state) status = std::string(args::status_filter_query_text(*args.state));
 
-  term::write_stdout("Fetching bids...\n");
-  auto fetched = co_await api::join_each(
-      api::list_bids(*settings, std::nullopt, status, args.limit),
-      api::list_instance_types(*settings), api::list_teammates(*settings));
+  if (auto written = term::write_stdout("Fetching bids...\n"); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto fetched =
+      co_await api::join_each(api::list_bids(*settings, std::nullopt, status, args.limit),
+                              api::list_instance_types(*settings), api::list_teammates(*settings));
   if (!fetched) co_return std::unexpected(std::move(fetched.error()));
   auto& [bids, types, teammates] = *fetched;
   const output::NameMap creators = creator_names(teammates);
 
   if (!args.all && !args.state) drop_terminated(bids);
   output::bid_order(bids);
-
-  if (args.json) {
-    nlohmann::json document = {{"bids", output::bid_json(bids, creators)}};
-    term::write_stdout(output::pretty_json(document));
-  } else if (bids.empty()) {
-    term::write_stdout(args.all ? "No bids found.\n"
-                                : "No active bids found. Use --all to show all bids.\n");
-  } else {
-    print_table(bids, types, creators);
-  }
-  co_return CommandResult<void>{};
+  co_return term::write_stdout(listing(args, bids, types, creators));
 }
 
 }  // namespace qcli::commands

@@ -24,14 +24,19 @@ const models::InstanceTypeModel* type_of(const api::InstanceTypeMap& types,
 }
 
 // The availability record joined with its type; absent when the service did not list the type.
-std::optional<output::AvailabilityEntry> join_type_with_auction(const api::InstanceTypeMap& types,
-                                                                const models::AuctionModel& auction) {
+std::optional<output::AvailabilityEntry> join_type_with_auction(
+    const api::InstanceTypeMap& types, const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
-  return output::AvailabilityEntry{type->name,         type->fid,          type->gpu_type,
-                                   auction.region,     auction.last_instance_price,
+  return output::AvailabilityEntry{type->name,
+                                   type->fid,
+                                   type->gpu_type,
+                                   auction.region,
+                                   auction.last_instance_price,
                                    auction.lowest_allocated_price,
-                                   type->num_gpus,     type->gpu_memory_gb, type->ram_gb,
+                                   type->num_gpus,
+                                   type->gpu_memory_gb,
+                                   type->ram_gb,
                                    auction.capacity};
 }
 
@@ -52,8 +57,8 @@ std::optional<nlohmann::json> availability_json(const api::InstanceTypeMap& type
 }
 
 std::string availability_table(const api::InstanceTypeMap& types,
-                               const std::vector<models::AuctionModel>& availability,
-                               bool verbose, std::size_t& count) {
+                               const std::vector<models::AuctionModel>& availability, bool verbose,
+                               std::size_t& count) {
   std::vector<output::AvailabilityEntry> entries;
   entries.reserve(availability.size());
   for (const auto& auction : availability)
@@ -75,32 +80,32 @@ std::string availability_table(const api::InstanceTypeMap& types,
 Outcome instance_list_types_command(args::InstanceListTypesArgs args) {
   auto settings = api::build_api_config();
   if (!settings) co_return std::unexpected(std::move(settings.error()));
-  term::write_stdout("Fetching instance types...\n");
+  if (auto written = term::write_stdout("Fetching instance types...\n"); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
   auto fetched = co_await api::fetch_types_and_availability(*settings);
   if (!fetched) co_return std::unexpected(std::move(fetched.error()));
   auto& [types, availability] = *fetched;
 
   if (args.region) {
-    std::erase_if(availability, [&](const models::AuctionModel& a) { return a.region != *args.region; });
+    std::erase_if(availability,
+                  [&](const models::AuctionModel& a) { return a.region != *args.region; });
   }
   if (availability.empty()) {
-    term::write_stdout(args.region
-                           ? fmt::format("No instance types available in region '{}'\n", *args.region)
-                           : std::string("No instance types available\n"));
-    co_return CommandResult<void>{};
+    co_return term::write_stdout(
+        args.region ? fmt::format("No instance types available in region '{}'\n", *args.region)
+                    : std::string("No instance types available\n"));
   }
   if (args.json) {
     nlohmann::json array = nlohmann::json::array();
     for (const auto& auction : availability)
       if (auto object = availability_json(types, auction)) array.push_back(std::move(*object));
-    term::write_stdout(output::pretty_json(array));
-    co_return CommandResult<void>{};
+    co_return term::write_stdout(output::pretty_json(array));
   }
   std::size_t count = 0;
   std::string text = availability_table(types, availability, args.verbose, count);
   text += fmt::format("\nTotal: {} entries\n", count);
-  term::write_stdout(text);
-  co_return CommandResult<void>{};
+  co_return term::write_stdout(text);
 }
 
 }  // namespace qcli::commands

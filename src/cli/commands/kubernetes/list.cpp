@@ -45,12 +45,30 @@ output::FidSet active_instances(const std::vector<std::vector<api::InstanceEntry
   return output::active_instance_fids(all);
 }
 
+std::string listing(const args::K8sListArgs& args,
+                    const std::vector<models::KubernetesClusterModel>& clusters,
+                    const output::NameMap& names, const output::FidSet& active) {
+  if (args.json) {
+    const nlohmann::json document = {{"clusters", output::cluster_json(clusters, names, active)}};
+    return output::pretty_json(document);
+  }
+  if (clusters.empty()) {
+    return args.all ? "No clusters found.\n"
+                    : "No active clusters found. Use --all to show all clusters.\n";
+  }
+  std::string text = output::render_row_table(output::cluster_table_rows(clusters, names, active));
+  text += fmt::format("\nTotal: {} cluster(s)\n", clusters.size());
+  return text;
+}
+
 }  // namespace
 
 Outcome k8s_list_command(args::K8sListArgs args) {
   auto settings = api::build_api_config();
   if (!settings) co_return std::unexpected(std::move(settings.error()));
-  term::write_stdout("Fetching clusters...\n");
+  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
 
   auto projects = co_await api::list_projects(*settings);
   if (!projects) co_return std::unexpected(std::move(projects.error()));
@@ -72,18 +90,7 @@ Outcome k8s_list_command(args::K8sListArgs args) {
   }
   output::cluster_order(clusters);
 
-  if (args.json) {
-    nlohmann::json document = {{"clusters", output::cluster_json(clusters, names, active)}};
-    term::write_stdout(output::pretty_json(document));
-  } else if (clusters.empty()) {
-    term::write_stdout(args.all ? "No clusters found.\n"
-                                : "No active clusters found. Use --all to show all clusters.\n");
-  } else {
-    std::string text = output::render_row_table(output::cluster_table_rows(clusters, names, active));
-    text += fmt::format("\nTotal: {} cluster(s)\n", clusters.size());
-    term::write_stdout(text);
-  }
-  co_return CommandResult<void>{};
+  co_return term::write_stdout(listing(args, clusters, names, active));
 }
 
 }  // namespace qcli::commands

@@ -85,7 +85,7 @@ class PrintFixture : public testing::Test {
     int saved = dup(2);
     dup2(pipe_fds[1], 2);
     close(pipe_fds[1]);
-    bool ok = failure.print();
+    const bool ok = failure.print().has_value();
     dup2(saved, 2);
     close(saved);
     EXPECT_TRUE(ok);

@@ -112,6 +112,27 @@ TEST(InstanceNameOrder, NaturalOrderOfNamesKeepsTies) {
   EXPECT_EQ(fids(instances), (std::vector<std::string>{"b", "c", "a", "x"}));
 }
 
+// Names sharing a long beginning are ordered as natural order says of the whole names: a digit
+// run or a character that starts inside the shared bytes is compared whole.
+TEST(InstanceNameOrder, NamesThatShareTheirBeginningCompareWhole) {
+  const std::string shared(5000, 'n');
+  const std::vector<std::pair<std::string, std::string>> before = {
+      {shared + "x12", shared + "x100"},        // "12" < "100", though "2" > "00"
+      {shared + "x012", shared + "x02"},        // runs from "0" compare digit by digit
+      {shared + "\u00e9", shared + "\u00eb"},  // é < ë, sharing their lead byte
+      {shared + "a b2", shared + "ab10"},       // white space skipped, 2 < 10
+      {shared + "9", shared + "10"},
+  };
+  for (const auto& [low, high] : before) {
+    std::vector<InstanceModel> instances = {instance("high", InstanceStatus::StatusNew),
+                                            instance("low", InstanceStatus::StatusNew)};
+    instances[0].name = high;
+    instances[1].name = low;
+    instance_name_order(instances);
+    EXPECT_EQ(fids(instances), (std::vector<std::string>{"low", "high"})) << low.substr(5000);
+  }
+}
+
 TEST(InstanceRecencyOrder, NewestInstanceFirst) {
   auto e = [](std::string fid, std::string created_at) {
     auto i = instance(std::move(fid), InstanceStatus::StatusRunning);

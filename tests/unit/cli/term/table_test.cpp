@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/term/control_escape.h"
+
 namespace qcli::term {
 namespace {
 
@@ -72,6 +74,29 @@ TEST(RenderTable, ACellWithLineFeedsSpansLinesOfItsRow) {
             "│       │ 3 │\n"
             "│ z     │ 4 │\n"
             "╰───────┴───╯\n");
+}
+
+TEST(RenderTable, EscapedServiceTextsAlignAsShownBesideOurColours) {
+  const std::string hostile = escape_controls(
+      "\x1b]0;x\x07\xc2\x9b"
+      "2J");
+  const std::string nul = escape_controls(std::string_view("a\0b", 3));
+  EXPECT_EQ(render({"Name", "Status"}, {hostile, "\x1b[32mOpen\x1b[0m", nul, "-"}),
+            "╭──────────────────────┬────────╮\n"
+            "│ Name                 │ Status │\n"
+            "├──────────────────────┼────────┤\n"
+            "│ \\x1b]0;x\\x07\\u009b2J │ \x1b[32mOpen\x1b[0m   │\n"
+            "│ a\\x00b               │ -      │\n"
+            "╰──────────────────────┴────────╯\n");
+}
+
+TEST(RenderTable, ManyLinedCellsKeepTheirLinesInOrder) {
+  std::string tall;
+  for (int i = 0; i < 300; ++i) tall += std::to_string(i % 10) + (i < 299 ? "\n" : "");
+  const std::string table = render({"N"}, {tall});
+  std::string expected = "╭───╮\n│ N │\n├───┤\n";
+  for (int i = 0; i < 300; ++i) expected += "│ " + std::to_string(i % 10) + " │\n";
+  EXPECT_EQ(table, expected + "╰───╯\n");
 }
 
 TEST(RenderTable, NoColumnsRenderNothing) {

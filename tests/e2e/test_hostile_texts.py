@@ -1,0 +1,64 @@
+"""Service texts carrying escape sequences, a NUL, DEL and C1 controls: shown escaped in tables, our
+own colours kept, `--json` documents unchanged."""
+
+import json
+import re
+
+from conftest import clean_env, run_qcli
+
+pytest_plugins = ["fake_service.pytest_plugin"]
+
+FIXTURE = "hostile_texts"
+OUR_COLOURS = re.compile("\x1b\\[(3[1235]|90|0)m")
+CONTROLS = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f]")
+
+
+def qcli(fake, *words):
+    return run_qcli(["qcli", *words], env=clean_env(**fake.api_env()))
+
+
+def terminal_text(out):
+    """Standard output of a successful run, checked free of any control but ours."""
+    assert (out.status, out.stderr) == (0, b""), out
+    text = out.stdout.decode()
+    assert CONTROLS.findall(OUR_COLOURS.sub("", text)) == []
+    return text
+
+
+def table_cells(text):
+    """The cells of the table's body rows; every line of the table as wide as the top border."""
+    lines = [OUR_COLOURS.sub("", line) for line in text.splitlines() if line and line[0] in "╭│├╰"]
+    assert len({len(line) for line in lines}) == 1, "\n".join(lines)
+    return [[cell.strip() for cell in line.split("│")[1:-1]] for line in lines if line[0] == "│"][1:]
+
+
+def test_bid_table_shows_controls_escaped_and_keeps_its_colours(fake_service_factory):
+    text = terminal_text(qcli(fake_service_factory(fixture=FIXTURE), "instance", "list"))
+    [row] = table_cells(text)
+    assert row[:5] == [r"train\x1b[2J\x1b[H", r"8xh100\x1b]0;pwned\x07\x00", r"eu\x07west\x7f",
+                       "Open", "0/1"]
+    assert row[5] == r"mal\x1b[31mlory"
+    assert "│ \x1b[33mOpen\x1b[0m " in text
+
+
+def test_json_document_keeps_the_texts_as_sent(fake_service_factory):
+    out = qcli(fake_service_factory(fixture=FIXTURE), "instance", "list", "--json")
+    assert (out.status, out.stderr) == (0, b"")
+    progress, document = out.stdout.decode().split("\n", 1)
+    assert progress == "Fetching bids..."
+    [bid] = json.loads(document)["bids"]
+    assert (bid["name"], bid["region"]) == ("train\x1b[2J\x1b[H", "eu\x07west\x7f")
+    assert "\\u001b[2J" in document
+
+
+def test_availability_table_shows_nul_and_c1_escaped(fake_service_factory):
+    text = terminal_text(qcli(fake_service_factory(fixture=FIXTURE), "instance", "list-types"))
+    [row] = table_cells(text)
+    assert row[:4] == [r"8xh100\x1b]0;pwned\x07\x00", "it_evil", r"8x H100\u009b2J",
+                       r"us-east\u009b31m"]
+
+
+def test_cluster_table_shows_controls_escaped(fake_service_factory):
+    text = terminal_text(qcli(fake_service_factory(fixture=FIXTURE), "k8s", "list"))
+    [row] = table_cells(text)
+    assert row[:3] == [r"k8s\x1b[8mhidden", r"evil\x1b]0;owned\x07", "r1"]
