@@ -1,18 +1,12 @@
 #pragma once
-// The command tree of the whole command line, as plain tables.
+// The command table of the whole command line.
 
 #include "cli/args/grammar.h"
 
 namespace qcli::args {
 
-// A fresh tree for the root command `qcli` with every command, argument and group.
+// A fresh tree for the root command `qcli`: every command, its arguments bound to the fields of
+// its record, and its place in `Cli`.
 Command cli_command();
-
-// `command` with the `SshArgs` group and arguments (both `ssh` and `instance ssh`).
-Command add_ssh_args(Command command);
-// The `instance` command with its six subcommands.
-Command add_instance_subcommands(Command command);
-// The `k8s` command with its four subcommands.
-Command add_k8s_subcommands(Command command);
 
 }  // namespace qcli::args

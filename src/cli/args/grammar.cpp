@@ -4,56 +4,6 @@
 
 namespace qcli::args {
 
-Arg Arg::as_required() const {
-  Arg copy = *this;
-  copy.required = true;
-  return copy;
-}
-
-Arg Arg::with_default(std::string_view value) const {
-  Arg copy = *this;
-  copy.default_value = value;
-  return copy;
-}
-
-Arg Arg::parsed_as(ValueKind kind) const {
-  Arg copy = *this;
-  copy.value_kind = kind;
-  return copy;
-}
-
-Arg Arg::with_hyphen_values() const {
-  Arg copy = *this;
-  copy.hyphen_values = true;
-  return copy;
-}
-
-Arg positional(std::string_view id, std::string_view value_name, std::string_view help) {
-  return Arg{.id = id, .form = ArgForm::Positional, .value_name = value_name, .help = help};
-}
-
-Arg trailing_list(std::string_view id, std::string_view value_name, std::string_view help) {
-  return Arg{.id = id, .form = ArgForm::TrailingList, .value_name = value_name, .help = help};
-}
-
-Arg option(std::string_view id, char short_name, std::string_view long_name,
-           std::string_view value_name, std::string_view help) {
-  return Arg{.id = id,
-             .form = ArgForm::Option,
-             .short_name = short_name,
-             .long_name = long_name,
-             .value_name = value_name,
-             .help = help};
-}
-
-Arg flag(std::string_view id, char short_name, std::string_view long_name, std::string_view help) {
-  return Arg{.id = id,
-             .form = ArgForm::Flag,
-             .short_name = short_name,
-             .long_name = long_name,
-             .help = help};
-}
-
 const Arg* Command::find_long(std::string_view long_name) const {
   auto it = std::ranges::find_if(
       args, [&](const Arg& a) { return !a.long_name.empty() && a.long_name == long_name; });
@@ -85,14 +35,20 @@ constexpr std::string_view kHelpSubcommandAbout = "Print help for the subcommand
 
 Command help_subcommand() {
   Command help{.name = "help", .about = kHelpSubcommandAbout, .is_help_subcommand = true};
-  help.args.push_back(trailing_list("subcommand", "COMMAND", kHelpSubcommandAbout));
+  help.args.push_back(Arg{.id = "subcommand",
+                          .form = ArgForm::TrailingList,
+                          .value_name = "COMMAND",
+                          .help = kHelpSubcommandAbout});
   return help;
 }
 
 Arg help_flag() {
-  Arg help = flag("help", 'h', "help", "Print help");
-  help.is_help = true;
-  return help;
+  return Arg{.id = "help",
+             .form = ArgForm::Flag,
+             .short_name = 'h',
+             .long_name = "help",
+             .help = "Print help",
+             .is_help = true};
 }
 
 void add_automatic_entries(Command& command) {

@@ -1,11 +1,18 @@
 #pragma once
-// The declarative command-line grammar: commands with their arguments and subcommands. The tables
-// in cli_command.cpp fill it; the parser, the help and the usage lines are driven by it alone.
+// The declarative command-line grammar: commands with their arguments and subcommands, each
+// argument bound to the field it fills and each command to its place in `Commands`. The table in
+// cli_command.cpp fills it; the parser, the help, the usage lines and the conversion into records
+// are driven by it alone.
 
 #include <cstdint>
+#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/args/conversion_error.h"
+#include "cli/args/matched_args.h"
+#include "cli/args/records.h"
 
 namespace qcli::args {
 
@@ -20,7 +27,7 @@ enum class ArgForm : std::uint8_t {
 enum class ValueKind : std::uint8_t { Text, Int32, StatusFilter, Price };
 
 struct Arg {
-  std::string_view id;  // key in the parse result and field name in the record
+  std::string id;  // key in the parse result: the name of the field it fills
   ArgForm form = ArgForm::Flag;
   char short_name = 0;  // 0: none
   std::string_view long_name;
@@ -31,11 +38,9 @@ struct Arg {
   ValueKind value_kind = ValueKind::Text;
   bool hyphen_values = false;  // accepts words beginning with "-" as values
   bool is_help = false;        // the automatic -h/--help
-
-  Arg as_required() const;
-  Arg with_default(std::string_view value) const;
-  Arg parsed_as(ValueKind kind) const;
-  Arg with_hyphen_values() const;
+  // Copies the argument's parsed value (null: not given) into its field of `record`; false when
+  // the field needs a value and there is none of its type. Null for -h/--help, which fills none.
+  bool (*store)(const ArgValue* value, void* record) = nullptr;
 
   bool is_positional() const {
     return form == ArgForm::Positional || form == ArgForm::TrailingList;
@@ -43,27 +48,21 @@ struct Arg {
   bool takes_value() const { return form == ArgForm::Option; }
 };
 
-Arg positional(std::string_view id, std::string_view value_name, std::string_view help);
-Arg trailing_list(std::string_view id, std::string_view value_name, std::string_view help);
-Arg option(std::string_view id, char short_name, std::string_view long_name,
-           std::string_view value_name, std::string_view help);
-Arg flag(std::string_view id, char short_name, std::string_view long_name, std::string_view help);
+struct Command;
 
-// The ids of one argument record's fields; declared for every record, accepted as-is.
-struct ArgGroup {
-  std::string_view id;
-  std::vector<std::string_view> members;
-};
+using CommandsResult = std::expected<Commands, ConversionError>;
 
 struct Command {
   std::string_view name;
   std::string_view about;
   std::string usage_name;  // program name and command path, as shown in usage lines
   std::vector<Arg> args;
-  std::vector<ArgGroup> groups;
   std::vector<Command> subcommands;
   bool subcommand_required = false;  // given alone, the command shows its help instead
   bool is_help_subcommand = false;   // the automatic `help` command
+  // The command's own parse result as its place in `Commands`: a leaf's record, or a group's
+  // chosen subcommand. Null on the root and on `help`, which name no command.
+  CommandsResult (*to_commands)(const Command& self, const MatchedArgs& matched) = nullptr;
 
   const Arg* find_long(std::string_view long_name) const;
   const Arg* find_short(char short_name) const;
@@ -72,7 +71,7 @@ struct Command {
   bool has_help_flag() const;
 };
 
-// Adds what every tree gets besides its tables (-h/--help on each command, a `help` subcommand
+// Adds what every tree gets besides its table (-h/--help on each command, a `help` subcommand
 // where there are subcommands) and names each command for usage lines.
 void finish_command_tree(Command& root, std::string_view usage_name);
 

@@ -57,7 +57,7 @@ std::expected<Cli, ParseFailure> parse_command_line(const std::vector<std::strin
 
   auto matched = parse_words(tree, words);
   if (!matched) return std::unexpected(failure_from(matched.error()));
-  auto cli = cli_from_parse_result(*matched);
+  auto cli = cli_from_parse_result(tree, *matched);
   if (!cli) return std::unexpected(conversion_failure(cli.error()));
   return std::move(*cli);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Every command handler: given its argument record, it runs the command to its end.
+// Every command handler, given its argument record, runs the command to its end; the table below
+// is where a parsed command finds its handler.
 
 #include <boost/asio/awaitable.hpp>
 
+#include "cli/args/handler_table.h"
 #include "cli/args/records.h"
 #include "cli/util/command_error.h"
 
@@ -20,5 +22,19 @@ Outcome k8s_list_command(args::K8sListArgs args);
 Outcome k8s_info_command(args::K8sInfoArgs args);
 Outcome k8s_ssh_command(args::K8sSshArgs args);
 Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args);
+
+// `ssh` and `instance ssh` share their record, and so their handler.
+inline constexpr args::HandlerTable kCommandHandlers{
+    &ssh_command,
+    &instance_list_command,
+    &instance_create_command,
+    &instance_delete_command,
+    &instance_info_command,
+    &instance_list_types_command,
+    &k8s_list_command,
+    &k8s_info_command,
+    &k8s_ssh_command,
+    &k8s_update_kubeconfig_command,
+};
 
 }  // namespace qcli::commands

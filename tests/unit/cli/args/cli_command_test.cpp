@@ -42,22 +42,6 @@ TEST(CliCommand, NamesAreUniqueWithinEachCommand) {
   });
 }
 
-TEST(CliCommand, RecordGroupsHoldTheirCommandsArguments) {
-  for_each_command(cli_command(), [](const Command& command) {
-    std::vector<std::string_view> ids;
-    for (const Arg& arg : command.args) ids.push_back(arg.id);
-    std::vector<std::string_view> members;
-    for (const ArgGroup& group : command.groups) {
-      members.insert(members.end(), group.members.begin(), group.members.end());
-    }
-    if (!command.subcommands.empty() && command.name != "qcli") {
-      EXPECT_TRUE(command.groups.empty()) << command.name;
-      return;
-    }
-    EXPECT_EQ(members, ids) << command.name;
-  });
-}
-
 TEST(CliCommand, SshAndInstanceSshAreBuiltAlike) {
   Command tree = cli_command();
   const Command* ssh = tree.find_subcommand("ssh");
@@ -69,10 +53,6 @@ TEST(CliCommand, SshAndInstanceSshAreBuiltAlike) {
     EXPECT_EQ(ssh->args[i].id, instance_ssh->args[i].id);
     EXPECT_EQ(ssh->args[i].help, instance_ssh->args[i].help);
   }
-  ASSERT_EQ(ssh->groups.size(), 2u);
-  EXPECT_EQ(ssh->groups[0].id, "Ssh");
-  EXPECT_TRUE(ssh->groups[0].members.empty());
-  EXPECT_EQ(ssh->groups[1].id, "SshArgs");
 }
 
 TEST(CliCommand, FinishingAddsHelpEntriesAndUsageNames) {
