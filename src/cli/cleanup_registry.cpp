@@ -15,6 +15,11 @@ int put_terminal_mode(int fd, const termios& mode) {
   return ::tcsetattr(fd, TCSANOW, &mode);
 }
 
+// Best effort: the process ends right after, so a failed write has nobody left to tell.
+bool write_restore_sequence(int fd, std::string_view text) {
+  return term::write_all(fd, text).has_value();
+}
+
 std::error_code last_error() {
   return {errno, std::system_category()};
 }
@@ -22,7 +27,7 @@ std::error_code last_error() {
 }  // namespace
 
 CleanupCalls system_cleanup_calls() {
-  return {put_terminal_mode, ::unlink, term::write_all};
+  return {put_terminal_mode, ::unlink, write_restore_sequence};
 }
 
 std::error_code CleanupRegistry::save_terminal_mode(int fd) {

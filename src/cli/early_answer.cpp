@@ -1,16 +1,16 @@
 #include "cli/early_answer.h"
 
-#include "cli/args/parse_command_line.h"
-
 namespace qcli {
 
-std::optional<int> early_answer(const std::vector<std::string>& argv) {
-  auto cli = args::parse_command_line(argv);
-  if (!cli) {
-    (void)cli.error().print();
-    return cli.error().kind() == args::ParseFailureKind::HelpRequest ? 0 : 2;
+std::optional<CommandResult<int>> answer_without_command(
+    const std::expected<args::Cli, args::ParseFailure>& parsed) {
+  if (!parsed) {
+    if (auto written = parsed.error().print(); !written) {
+      return CommandResult<int>(std::unexpect, std::move(written.error()));
+    }
+    return parsed.error().kind() == args::ParseFailureKind::HelpRequest ? 0 : 2;
   }
-  if (!cli->command) return -1;
+  if (!parsed->command) return CommandResult<int>(-1);
   return std::nullopt;
 }
 

@@ -54,7 +54,10 @@ Outcome run_in_command_library(const std::vector<std::string>& argv) {
 
 Outcome run_unlocked(const std::vector<std::string>& argv) {
   try {
-    if (std::optional<int> status = qcli::early_answer(argv)) return Status{*status};
+    if (auto answer = qcli::early_answer(argv)) {
+      if (!*answer) return Failure{PyExc_RuntimeError, answer->error().message()};
+      return Status{**answer};
+    }
     return run_in_command_library(argv);
   } catch (...) {
     return Failure{g_internal_fault, qcli::report_fault(std::current_exception())};

@@ -4,8 +4,8 @@
 
 #include <boost/asio/this_coro.hpp>
 
-#include "cli/args/parse_command_line.h"
 #include "cli/commands/handlers.h"
+#include "cli/early_answer.h"
 #include "cli/runtime.h"
 #include "cli/signals.h"
 
@@ -17,11 +17,7 @@ asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
   auto signal_watcher = watch_signals();
 
   auto cli = args::parse_command_line(argv);
-  if (!cli) {
-    if (auto written = cli.error().print(); !written) co_return std::unexpected(written.error());
-    co_return cli.error().kind() == args::ParseFailureKind::HelpRequest ? 0 : 2;
-  }
-  if (!cli->command) co_return -1;
+  if (auto answer = answer_without_command(cli)) co_return std::move(*answer);
 
   // Only a command needs the worker threads; help and usage errors end before they start.
   try {
