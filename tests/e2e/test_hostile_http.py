@@ -21,7 +21,10 @@ pytest_plugins = ["fake_service.pytest_plugin"]
 
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 TOKEN = "tok-3f9a7c1e"
-BODY_LIMIT_ERROR = ("response body larger than the limit of 256 MiB (268435456 bytes)")
+BODY_LIMIT_ERROR = "response body larger than the limit of 256 MiB (268435456 bytes)"
+# Address space for the child: 2 GiB, plus what each processor's worker thread reserves for its stack
+# and malloc arena, so that the cap binds on the body alone on any machine.
+MEMORY_CAP = (2 << 30) + (os.cpu_count() or 1) * (80 << 20)
 
 
 def run_limited(argv, env, limits=(), prefix=()):
@@ -93,7 +96,7 @@ def endless_json(request):
 def test_endless_chunked_body_ends_at_the_limit_under_a_memory_cap():
     with HostileServer(endless_json) as server:
         out = run_limited(["qcli", "k8s", "list"], env_for(server.url),
-                          limits=[(resource.RLIMIT_AS, 2 << 30)])
+                          limits=[(resource.RLIMIT_AS, MEMORY_CAP)])
     assert out.returncode == 0, out.stderr
     assert out.exception == "RuntimeError", out
     assert out.exception_args == [

@@ -311,9 +311,9 @@ TEST_F(HttpClientTest, RedirectsCarryTheAuthorizationOnlyWithinTheOrigin) {
     RecordingServer* receiver;
     bool keeps_token;
   };
-  for (const auto& [target, receiver, keeps_token] :
-       {Case{same_origin, &server_, true}, Case{other_port, &other, false},
-        Case{other_host, &server_, false}}) {
+  std::vector<Case> cases{{same_origin, &server_, true}, {other_port, &other, false}};
+  if (::gethostbyname("localhost") != nullptr) cases.push_back({other_host, &server_, false});
+  for (const auto& [target, receiver, keeps_token] : cases) {
     server_.respond("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n");
     receiver->respond(200, "application/json", "[]");
     auto client = make_client();
