@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include "client/errors/transport_error.h"
+#include "client/http/body_buffer.h"
 #include "client/http/callback_failure.h"
 #include "client/http/curl_handles.h"
 #include "client/http/http_request.h"
@@ -79,7 +80,7 @@ class CurlTransfer {
   std::vector<std::string> secrets_;
   CurlEasy easy_;
   CurlSlist headers_;
-  std::string body_;
+  BodyBuffer body_;
   bool head_has_location_ = false;
   bool final_head_ = false;  // the head of the response whose body is being read has arrived
   bool https_only_ = false;  // an https request follows redirects to https alone
