@@ -8,12 +8,14 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "client/errors/error_entities.h"
 #include "client/errors/error_rendering.h"
 #include "client/errors/io_error.h"
+#include "client/errors/secret_masking.h"
 #include "client/errors/transport_error.h"
 #include "client/json/quoted.h"
 #include "client/json/read_error.h"
@@ -37,6 +39,9 @@ struct ApiError {
   // Alternatives in ApiErrorKind order.
   using Value = std::variant<TransportError, json::ReadError, IoError, ResponseContent<E>>;
   Value value;
+  // Credential texts (the bearer token) that the rendering masks wherever they occur, since a
+  // service may echo them in a body.
+  std::vector<std::string> secrets;
 
   static ApiError transport(TransportError e) {
     return ApiError{Value(std::in_place_index<0>, std::move(e))};
@@ -50,7 +55,8 @@ struct ApiError {
   }
 
   ApiErrorKind kind() const { return static_cast<ApiErrorKind>(value.index()); }
-  bool operator==(const ApiError&) const = default;
+  // What failed; the texts to mask are no part of it.
+  bool operator==(const ApiError& other) const { return value == other.value; }
 };
 
 template <class E>
@@ -69,9 +75,8 @@ void response_content_debug(std::string& out, const ResponseContent<E>& content)
   out += " }";
 }
 
-// Appends the one-line rendering of `error`.
 template <class E>
-void client_error_debug(std::string& out, const ApiError<E>& error) {
+void client_error_variant_debug(std::string& out, const ApiError<E>& error) {
   switch (error.kind()) {
     case ApiErrorKind::Transport:
       out += "Transport(";
@@ -92,6 +97,14 @@ void client_error_debug(std::string& out, const ApiError<E>& error) {
       out += ')';
       return;
   }
+}
+
+// Appends the one-line rendering of `error`, its secrets masked.
+template <class E>
+void client_error_debug(std::string& out, const ApiError<E>& error) {
+  const std::size_t start = out.size();
+  client_error_variant_debug(out, error);
+  mask_secrets(out, error.secrets, start);
 }
 
 template <class E>

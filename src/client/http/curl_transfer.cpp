@@ -1,12 +1,11 @@
 #include "client/http/curl_transfer.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <string>
 #include <utility>
-
-#include <curl/header.h>
 
 #include "client/http/request_checks.h"
 #include "client/http/trace_redaction.h"
@@ -17,45 +16,12 @@ namespace {
 // libcurl follows at most this many redirects, like common HTTP clients' default policy.
 constexpr long kMaxRedirects = 10;
 
-bool is_tls_failure(CURLcode code) {
-  switch (code) {
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CLIENTCERT:
-      return true;
-    default:
-      return false;
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
   }
-}
-
-TransportErrorKind kind_of(CURLcode code) {
-  if (is_tls_failure(code)) return TransportErrorKind::Tls;
-  switch (code) {
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return TransportErrorKind::Builder;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_PROXY:
-      return TransportErrorKind::Connect;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return TransportErrorKind::Redirect;
-    default:
-      return TransportErrorKind::Request;
-  }
+  return true;
 }
 
 bool is_status_line(std::string_view line) {
@@ -63,20 +29,7 @@ bool is_status_line(std::string_view line) {
 }
 
 bool is_location_line(std::string_view line) {
-  constexpr std::string_view kName = "location:";
-  if (line.size() < kName.size()) return false;
-  for (std::size_t i = 0; i < kName.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return false;
-  }
-  return true;
-}
-
-std::optional<std::string> first_content_type(CURL* easy) {
-  curl_header* header = nullptr;
-  if (curl_easy_header(easy, "Content-Type", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
-    return std::nullopt;
-  }
-  return std::string(header->value);
+  return starts_with_ignoring_case(line, "location:");
 }
 
 // Distribution builds of libcurl name both a CA bundle file and a CA directory holding the same
@@ -114,17 +67,37 @@ bool CurlTransfer::configure() {
             curl_easy_setopt(h, CURLOPT_PRIVATE, this) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text_) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_body) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlTransfer::on_header) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK;
-  if (!ok || !trust_bundle_alone(h) || !set_method() || !set_headers()) return false;
+            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text_) == CURLE_OK;
+  if (!ok || !set_redirect_policy() || !set_callbacks() || !trust_bundle_alone(h) ||
+      !set_method() || !set_headers()) {
+    return false;
+  }
   if (trace_ != nullptr && *trace_) set_trace();
   return true;
+}
+
+// Redirects are followed, but never from https down to plain http. libcurl keeps the
+// Authorization header (a custom header of ours) from any other origin than the first: another
+// host, port or scheme.
+bool CurlTransfer::set_redirect_policy() {
+  CURL* h = easy_.get();
+  https_only_ = starts_with_ignoring_case(request_.url, "https:");
+  return curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, https_only_ ? "https" : "http,https") ==
+             CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L) == CURLE_OK;
+}
+
+bool CurlTransfer::set_callbacks() {
+  CURL* h = easy_.get();
+  return curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_body) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlTransfer::on_header) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &CurlTransfer::on_open_socket) ==
+             CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK;
 }
 
 bool CurlTransfer::set_method() {
@@ -156,6 +129,7 @@ bool CurlTransfer::set_headers() {
     if (!append(header.name + ": " + header.value)) return false;
     if (header.sensitive) secrets_.push_back(header.value);
   }
+  secrets_.insert(secrets_.end(), request_.secrets.begin(), request_.secrets.end());
   // libcurl would hold back a larger body for a 100-continue answer the service never needs.
   if (request_.method == Method::Post && !append("Expect:")) return false;
   return curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, headers_.get()) == CURLE_OK;
@@ -167,14 +141,57 @@ void CurlTransfer::set_trace() {
   curl_easy_setopt(easy_.get(), CURLOPT_VERBOSE, 1L);
 }
 
-std::size_t CurlTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+std::size_t CurlTransfer::on_body(char* data, std::size_t size, std::size_t count,
+                                  void* self) noexcept {
   auto* transfer = static_cast<CurlTransfer*>(self);
-  transfer->body_.append(data, size * count);
+  try {
+    if (!transfer->take_body(std::string_view(data, size * count))) return CURL_WRITEFUNC_ERROR;
+  } catch (...) {
+    transfer->failure_.record_current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
   return size * count;
 }
 
-std::size_t CurlTransfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
-  static_cast<CurlTransfer*>(self)->note_header_line(std::string_view(data, size * count));
+bool CurlTransfer::take_body(std::string_view chunk) {
+  if (failure_) return false;
+  if (body_.size() == 0 && !within_declared_limit()) return false;
+  if (chunk.size() > kMaxBodyBytes - body_.size()) {
+    failure_.record_body_too_large();
+    return false;
+  }
+  body_.append(chunk);
+  return true;
+}
+
+// At the first bytes of the final body: a declared length past the limit is refused before
+// anything is kept, and a declared length within it is room made at once, so the body never
+// needs a larger copy of itself while it grows.
+bool CurlTransfer::within_declared_limit() {
+  curl_off_t declared = -1;
+  if (!final_head_ ||
+      curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK ||
+      declared <= 0) {
+    return true;
+  }
+  if (static_cast<std::uint64_t>(declared) > kMaxBodyBytes) {
+    failure_.record_body_too_large();
+    return false;
+  }
+  body_.expect(static_cast<std::size_t>(declared));
+  return true;
+}
+
+std::size_t CurlTransfer::on_header(char* data, std::size_t size, std::size_t count,
+                                    void* self) noexcept {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  try {
+    if (transfer->failure_) return CURL_WRITEFUNC_ERROR;
+    transfer->note_header_line(std::string_view(data, size * count));
+  } catch (...) {
+    transfer->failure_.record_current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
   return size * count;
 }
 
@@ -194,33 +211,27 @@ void CurlTransfer::note_header_line(std::string_view line) {
   final_head_ = status >= 200 && !followed;
 }
 
-int CurlTransfer::on_trace(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+// A failing trace sink ends the transfer at its next header or body callback, or at its end.
+int CurlTransfer::on_trace(CURL*, curl_infotype type, char* data, std::size_t size,
+                           void* self) noexcept {
   auto* transfer = static_cast<CurlTransfer*>(self);
   if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
-  (*transfer->trace_)(redact_trace(std::string_view(data, size), transfer->secrets_));
+  try {
+    (*transfer->trace_)(redact_trace(std::string_view(data, size), transfer->secrets_));
+  } catch (...) {
+    transfer->failure_.record_current_exception();
+  }
   return 0;
 }
 
-TransportError CurlTransfer::error_for(CURLcode code, TransportErrorKind kind) const {
-  std::string cause = curl_easy_strerror(code);
-  std::string_view detail(error_text_);
-  while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) {
-    detail.remove_suffix(1);
-  }
-  if (!detail.empty()) cause.append(": ").append(detail);
-  return TransportError{kind, request_.url, std::move(cause)};
-}
-
-std::expected<HttpResponse, TransportError> CurlTransfer::finish(CURLcode code) {
-  if (code != CURLE_OK && !final_head_) return std::unexpected(error_for(code, kind_of(code)));
-  long status = 0;
-  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-  HttpResponse response;
-  response.status = static_cast<std::uint16_t>(status);
-  response.content_type = first_content_type(easy_.get());
-  response.body = std::move(body_);
-  if (code != CURLE_OK) response.body_error = error_for(code, TransportErrorKind::Body);
-  return response;
+// Opens the socket libcurl asks for, as libcurl would, but not inherited by child processes, and
+// keeps the system's reason when it refuses one.
+curl_socket_t CurlTransfer::on_open_socket(void* self, curlsocktype,
+                                           curl_sockaddr* address) noexcept {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  transfer->refused_socket_errno_ = fd < 0 ? errno : 0;
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
 }
 
 }  // namespace qcli::client::http

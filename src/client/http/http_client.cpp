@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_executor.hpp>
@@ -12,6 +13,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
 
 namespace qcli::client::http {
 
@@ -43,6 +45,10 @@ struct HttpClient::Pending {
 namespace {
 
 constexpr long kIdleConnections = 256;
+// Connections open at once. A fan-out over a thousand projects would otherwise open a socket for
+// each and run out of descriptors at the common limit of 1,024; the transfers past this wait inside
+// libcurl for a free connection, while the command still sees all of them in flight.
+constexpr long kOpenConnections = 256;
 // Easy handles kept for reuse: a reset handle starts its next request faster than a new one.
 constexpr std::size_t kIdleHandles = 64;
 // How many timeouts libcurl may ask to be run "now" in a row before we let the strand's other work
@@ -75,6 +81,7 @@ std::expected<std::shared_ptr<HttpClient>, TransportError> HttpClient::create(Tr
   // libcurl otherwise sizes its idle pool by the transfers running at the moment, closing
   // connections that the next wave of a fan-out would reuse.
   curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, kIdleConnections);
+  curl_multi_setopt(m, CURLMOPT_MAX_TOTAL_CONNECTIONS, kOpenConnections);
   return client;
 }
 
@@ -176,19 +183,28 @@ void HttpClient::abort(const std::shared_ptr<Pending>& pending) {
 void HttpClient::drain_finished() {
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    CURL* easy = message->easy_handle;
-    CURLcode code = message->data.result;
-    auto found = transfers_.find(easy);
-    if (found == transfers_.end()) continue;
-    auto pending = std::move(found->second);
-    transfers_.erase(found);
-    curl_multi_remove_handle(multi_.get(), easy);
-    pending->finished = true;
-    pending->outcome.try_send(error_code{}, pending->transfer->finish(code));
-    recycle(*pending->transfer);
-    pending->transfer.reset();
+    if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
   }
+  if (!callback_failed_) return;
+  // A socket callback that failed left its transfer unwatched: end it now with its error.
+  callback_failed_ = false;
+  std::vector<CURL*> failed;
+  for (auto& [easy, pending] : transfers_) {
+    if (pending->transfer->failed_in_callback()) failed.push_back(easy);
+  }
+  for (CURL* easy : failed) finish(easy, CURLE_ABORTED_BY_CALLBACK);
+}
+
+void HttpClient::finish(CURL* easy, CURLcode code) {
+  auto found = transfers_.find(easy);
+  if (found == transfers_.end()) return;
+  auto pending = std::move(found->second);
+  transfers_.erase(found);
+  curl_multi_remove_handle(multi_.get(), easy);
+  pending->finished = true;
+  pending->outcome.try_send(error_code{}, pending->transfer->finish(code));
+  recycle(*pending->transfer);
+  pending->transfer.reset();
 }
 
 CurlEasy HttpClient::take_handle() {
@@ -244,22 +260,22 @@ void HttpClient::schedule_timeout(long timeout_ms) {
   });
 }
 
-int HttpClient::watch_socket(curl_socket_t fd, int what) {
+void HttpClient::watch_socket(curl_socket_t fd, int what) {
   auto& watch = sockets_[fd];
   if (!watch) {
-    watch = std::make_shared<SocketWatch>(*strand_, fd);
+    auto fresh = std::make_shared<SocketWatch>(*strand_, fd);
     error_code ec;
-    watch->descriptor.assign(fd, ec);
+    fresh->descriptor.assign(fd, ec);
     if (ec) {
       sockets_.erase(fd);
-      return -1;
+      throw boost::system::system_error(ec, "watching a socket");
     }
+    watch = std::move(fresh);
   }
   watch->wanted = what;
   auto current = watch;  // `watch` refers into the map, which arm() may not outlive
   if (what & CURL_POLL_IN) arm(current, true);
   if (what & CURL_POLL_OUT) arm(current, false);
-  return 0;
 }
 
 void HttpClient::forget_socket(curl_socket_t fd) {
@@ -292,26 +308,46 @@ void HttpClient::arm(const std::shared_ptr<SocketWatch>& watch, bool read) {
       }));
 }
 
-int HttpClient::socket_callback(CURL*, curl_socket_t fd, int what, void* self, void*) {
+// A failure here ends the transfer the socket serves, with its error; only a socket of no transfer
+// of ours makes libcurl fail every transfer.
+int HttpClient::socket_callback(CURL* easy, curl_socket_t fd, int what, void* self,
+                                void*) noexcept {
   auto* client = static_cast<HttpClient*>(self);
-  if (what == CURL_POLL_REMOVE) {
-    client->forget_socket(fd);
+  try {
+    if (what == CURL_POLL_REMOVE) {
+      client->forget_socket(fd);
+      return 0;
+    }
+    client->watch_socket(fd, what);
+    return 0;
+  } catch (...) {
+    void* transfer = nullptr;
+    if (easy == nullptr || curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer) != CURLE_OK ||
+        transfer == nullptr) {
+      return -1;
+    }
+    static_cast<CurlTransfer*>(transfer)->record_callback_exception();
+    client->callback_failed_ = true;
     return 0;
   }
-  return client->watch_socket(fd, what);
 }
 
-int HttpClient::timer_callback(CURLM*, long timeout_ms, void* self) {
+// A timer that cannot be set leaves libcurl no way on: it then fails every transfer.
+int HttpClient::timer_callback(CURLM*, long timeout_ms, void* self) noexcept {
   auto* client = static_cast<HttpClient*>(self);
-  if (!client->timer_) return 0;
-  if (timeout_ms == 0) {
-    // Run by settle() once libcurl has returned.
-    client->timer_->cancel();
-    client->due_now_ = true;
+  try {
+    if (!client->timer_) return 0;
+    if (timeout_ms == 0) {
+      // Run by settle() once libcurl has returned.
+      client->timer_->cancel();
+      client->due_now_ = true;
+      return 0;
+    }
+    client->schedule_timeout(timeout_ms);
     return 0;
+  } catch (...) {
+    return -1;
   }
-  client->schedule_timeout(timeout_ms);
-  return 0;
 }
 
 }  // namespace qcli::client::http

@@ -60,18 +60,20 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void add(const std::shared_ptr<Pending>& pending);
   void abort(const std::shared_ptr<Pending>& pending);
   void drain_finished();
+  void finish(CURL* easy, CURLcode code);  // hands the transfer's outcome to its awaiter
   CurlEasy take_handle();
   void recycle(CurlTransfer& transfer);  // after libcurl has let go of its handle
   void act_on_socket(curl_socket_t fd, int events);
   void settle();
   void on_timeout();
   void schedule_timeout(long timeout_ms);
-  int watch_socket(curl_socket_t fd, int what);
+  void watch_socket(curl_socket_t fd, int what);  // throws when the socket cannot be watched
   void forget_socket(curl_socket_t fd);
   void arm(const std::shared_ptr<SocketWatch>& watch, bool read);
 
-  static int socket_callback(CURL*, curl_socket_t fd, int what, void* self, void*);
-  static int timer_callback(CURLM*, long timeout_ms, void* self);
+  // libcurl's callbacks: none lets an exception out.
+  static int socket_callback(CURL* easy, curl_socket_t fd, int what, void* self, void*) noexcept;
+  static int timer_callback(CURLM*, long timeout_ms, void* self) noexcept;
 
   CurlMulti multi_;
   TraceSink trace_;
@@ -82,7 +84,8 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
   std::unordered_map<CURL*, std::shared_ptr<Pending>> transfers_;
   std::vector<CurlEasy> idle_handles_;
-  bool due_now_ = false;  // libcurl asked for its timeout handling at once
+  bool due_now_ = false;          // libcurl asked for its timeout handling at once
+  bool callback_failed_ = false;  // a socket callback marked its transfer failed
 };
 
 }  // namespace qcli::client::http

@@ -21,6 +21,9 @@ struct HttpRequest {
   std::string url;
   std::vector<HttpHeader> headers;
   std::optional<std::string> body;
+  // Credential texts (the bearer token) masked wherever they show up in the trace, response
+  // headers echoing them included.
+  std::vector<std::string> secrets;
 };
 
 }  // namespace qcli::client::http

@@ -13,6 +13,7 @@ HttpRequest build_http_request(const ApiSettings& settings, OperationRequest ope
   if (settings.user_agent) request.headers.push_back({"User-Agent", *settings.user_agent, false});
   if (settings.bearer_token) {
     request.headers.push_back({"Authorization", "Bearer " + *settings.bearer_token, true});
+    request.secrets.push_back(*settings.bearer_token);
   }
   if (operation.json_body) {
     request.headers.push_back({"Content-Type", "application/json", false});

@@ -4,6 +4,8 @@
 // pool).
 
 #include <expected>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "client/errors/api_error.h"
+#include "client/errors/secret_masking.h"
 #include "client/http/api_settings.h"
 #include "client/http/decode_offload.h"
 #include "client/http/operation_request.h"
@@ -20,15 +23,19 @@
 
 namespace qcli::client::http {
 
+// `result` with the bearer token among the texts its error's rendering masks.
+template <class T, class E>
+std::expected<T, ApiError<E>> masking_token(std::expected<T, ApiError<E>> result,
+                                            const std::optional<std::string>& bearer_token) {
+  if (!result && bearer_token) result.error().secrets = secret_forms(*bearer_token);
+  return result;
+}
+
 template <class T, class E, class Reader>
-boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(ApiSettings settings,
-                                                                     OperationRequest operation,
-                                                                     std::string_view expected_type,
-                                                                     Reader read) {
+boost::asio::awaitable<std::expected<T, ApiError<E>>> decode_sent_response(
+    HttpResponse& response, std::string_view expected_type, Reader read) {
   using Result = std::expected<T, ApiError<E>>;
-  auto sent = co_await send_operation(std::move(settings), std::move(operation));
-  if (!sent) co_return std::unexpected(ApiError<E>::transport(std::move(sent.error())));
-  if (sent->body.size() >= kOffloadedBodyBytes) {
+  if (response.body.size() >= kOffloadedBodyBytes) {
     auto& loop = boost::asio::query(co_await boost::asio::this_coro::executor,
                                     boost::asio::execution::context);
     if (auto pool = decoding_executor(loop)) {
@@ -36,20 +43,39 @@ boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(ApiSettings
       co_return co_await boost::asio::co_spawn(
           *pool,
           [&]() -> boost::asio::awaitable<Result> {
-            co_return decode_response<T, E>(*sent, expected_type, read);
+            co_return decode_response<T, E>(response, expected_type, read);
           },
           boost::asio::use_awaitable);
     }
   }
-  co_return decode_response<T, E>(*sent, expected_type, read);
+  co_return decode_response<T, E>(response, expected_type, read);
+}
+
+template <class T, class E, class Reader>
+boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(ApiSettings settings,
+                                                                     OperationRequest operation,
+                                                                     std::string_view expected_type,
+                                                                     Reader read) {
+  std::optional<std::string> token = settings.bearer_token;
+  auto sent = co_await send_operation(std::move(settings), std::move(operation));
+  if (!sent) {
+    co_return masking_token<T, E>(std::unexpected(ApiError<E>::transport(std::move(sent.error()))),
+                                  token);
+  }
+  co_return masking_token<T, E>(co_await decode_sent_response<T, E>(*sent, expected_type, read),
+                                token);
 }
 
 template <class E>
 boost::asio::awaitable<std::expected<void, ApiError<E>>> request_without_result(
     ApiSettings settings, OperationRequest operation) {
+  std::optional<std::string> token = settings.bearer_token;
   auto sent = co_await send_operation(std::move(settings), std::move(operation));
-  if (!sent) co_return std::unexpected(ApiError<E>::transport(std::move(sent.error())));
-  co_return decode_bodiless_response<E>(*sent);
+  if (!sent) {
+    co_return masking_token<void, E>(
+        std::unexpected(ApiError<E>::transport(std::move(sent.error()))), token);
+  }
+  co_return masking_token<void, E>(decode_bodiless_response<E>(*sent), token);
 }
 
 }  // namespace qcli::client::http

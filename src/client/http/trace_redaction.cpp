@@ -4,10 +4,10 @@
 #include <array>
 #include <cctype>
 
+#include "client/errors/secret_masking.h"
+
 namespace qcli::client::http {
 namespace {
-
-constexpr std::string_view kMask = "[redacted]";
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -22,7 +22,7 @@ void append_line(std::string& out, std::string_view line) {
                                                                          "proxy-authorization:"};
   for (auto name : kCredentialHeaders) {
     if (starts_with_ignoring_case(line, name)) {
-      out.append(line.substr(0, name.size())).append(" ").append(kMask);
+      out.append(line.substr(0, name.size())).append(" ").append(kSecretMask);
       if (line.ends_with("\r\n"))
         out += "\r\n";
       else if (line.ends_with('\n'))
@@ -31,14 +31,6 @@ void append_line(std::string& out, std::string_view line) {
     }
   }
   out.append(line);
-}
-
-void mask_all(std::string& text, std::string_view secret) {
-  if (secret.empty()) return;
-  for (auto at = text.find(secret); at != std::string::npos;
-       at = text.find(secret, at + kMask.size())) {
-    text.replace(at, secret.size(), kMask);
-  }
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ std::string redact_trace(std::string_view text, const std::vector<std::string>& 
     append_line(out, line);
     text.remove_prefix(line.size());
   }
-  for (const auto& secret : secrets) mask_all(out, secret);
+  mask_secrets(out, secrets);
   return out;
 }
 

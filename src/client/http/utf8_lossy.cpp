@@ -1,6 +1,8 @@
 #include "client/http/utf8_lossy.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qcli::client::http {
 namespace {
@@ -40,26 +42,65 @@ std::size_t valid_sequence(std::string_view s, std::size_t at, std::size_t& cons
   return lead.length;
 }
 
+// Skips the ASCII run at `at` eight bytes at a time.
+std::size_t skip_ascii(std::string_view s, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (at + 8 <= s.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, sizeof word);
+    if (word & kHighBits) break;
+    at += 8;
+  }
+  while (at < s.size() && static_cast<unsigned char>(s[at]) < 0x80) ++at;
+  return at;
+}
+
+// Appends `bytes` from `at` on, decoded.
+void append_lossy(std::string& out, std::string_view bytes, std::size_t at) {
+  while (at < bytes.size()) {
+    std::size_t ascii_end = skip_ascii(bytes, at);
+    out.append(bytes.substr(at, ascii_end - at));
+    at = ascii_end;
+    if (at == bytes.size()) return;
+    std::size_t consumed = 0;
+    if (std::size_t n = valid_sequence(bytes, at, consumed)) {
+      out.append(bytes.substr(at, n));
+      at += n;
+    } else {
+      out += kReplacement;
+      at += consumed;
+    }
+  }
+}
+
+// Where the first invalid sequence of `bytes` starts; its size when there is none.
+std::size_t first_invalid_utf8(std::string_view bytes) {
+  std::size_t at = 0;
+  while ((at = skip_ascii(bytes, at)) < bytes.size()) {
+    std::size_t consumed = 0;
+    std::size_t n = valid_sequence(bytes, at, consumed);
+    if (n == 0) return at;
+    at += n;
+  }
+  return bytes.size();
+}
+
 }  // namespace
 
 std::string decode_utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      out += bytes[i++];
-      continue;
-    }
-    std::size_t consumed = 0;
-    if (std::size_t n = valid_sequence(bytes, i, consumed)) {
-      out.append(bytes.substr(i, n));
-      i += n;
-    } else {
-      out += kReplacement;
-      i += consumed;
-    }
-  }
+  append_lossy(out, bytes, 0);
+  return out;
+}
+
+std::string decode_utf8_lossy(std::string&& bytes) {
+  const std::size_t invalid = first_invalid_utf8(bytes);
+  if (invalid == bytes.size()) return std::move(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  out.append(std::string_view(bytes).substr(0, invalid));
+  append_lossy(out, bytes, invalid);
   return out;
 }
 

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include "descriptor_exhaustion.h"
 #include "recording_server.h"
 #include "run_awaitable.h"
 
@@ -281,6 +285,142 @@ TEST_F(HttpClientTest, ConcurrentTasksOnSeveralThreadsShareThePool) {
   for (auto& worker : workers) worker.join();
   EXPECT_EQ(succeeded, kTasks * kRequestsEach);
   EXPECT_LE(server_.connections(), static_cast<std::size_t>(kTasks));
+}
+
+TEST_F(HttpClientTest, TraceMasksTheTokenWhereverTheServiceEchoesIt) {
+  std::string trace;
+  auto client = make_client([&](std::string_view text) { trace.append(text); });
+  server_.respond("HTTP/1.1 401 No\r\nX-Echo: you sent s3cret-token\r\nContent-Length: 0\r\n\r\n");
+  HttpRequest request = get("/v2/projects", {{"Authorization", "Bearer s3cret-token", true}});
+  request.secrets = {"s3cret-token"};
+  ASSERT_TRUE(send(*client, std::move(request)).has_value());
+  EXPECT_NE(trace.find("X-Echo: you sent [redacted]"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("s3cret-token"), std::string::npos) << trace;
+}
+
+// libcurl keeps a custom Authorization header from every origin but the first: the token never
+// reaches another host, port or scheme through a redirect.
+TEST_F(HttpClientTest, RedirectsCarryTheAuthorizationOnlyWithinTheOrigin) {
+  RecordingServer other;
+  std::string same_origin = server_.base_url() + "/moved";
+  std::string other_port = other.base_url() + "/moved";
+  std::string other_host = server_.base_url() + "/moved";
+  other_host.replace(other_host.find("127.0.0.1"), 9, "localhost");
+  struct Case {
+    std::string target;
+    RecordingServer* receiver;
+    bool keeps_token;
+  };
+  std::vector<Case> cases{{same_origin, &server_, true}, {other_port, &other, false}};
+  if (::gethostbyname("localhost") != nullptr) cases.push_back({other_host, &server_, false});
+  for (const auto& [target, receiver, keeps_token] : cases) {
+    server_.respond("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n");
+    receiver->respond(200, "application/json", "[]");
+    auto client = make_client();
+    auto result =
+        send(*client, get("/v2/projects", {{"Authorization", "Bearer s3cret-token", true}}));
+    ASSERT_TRUE(result.has_value()) << target << ": " << result.error().cause;
+    EXPECT_EQ(result->body, "[]") << target;
+    auto followed = receiver->requests().back();
+    EXPECT_EQ(followed.request_line, "GET /moved HTTP/1.1") << target;
+    EXPECT_EQ(followed.header("Authorization").has_value(), keeps_token) << target;
+  }
+}
+
+// A present but empty content type stays empty (and is refused by name), not taken for absent.
+TEST_F(HttpClientTest, EmptyContentTypeIsKeptAsAnEmptyValue) {
+  auto client = make_client();
+  for (std::string_view header : {"Content-Type:", "Content-Type: ", "Content-Type: \t "}) {
+    server_.respond("HTTP/1.1 200 OK\r\n" + std::string(header) +
+                    "\r\nContent-Length: 2\r\n\r\n[]");
+    auto result = send(*client, get("/v2/projects"));
+    ASSERT_TRUE(result.has_value()) << result.error().cause;
+    EXPECT_EQ(result->content_type, "") << header;
+  }
+}
+
+// An answer declaring a body past the limit is refused at once, before anything is kept.
+TEST_F(HttpClientTest, BodyDeclaredPastTheLimitIsRefusedNamingTheLimit) {
+  auto client = make_client();
+  server_.respond("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                  std::to_string(kMaxBodyBytes + 1) + "\r\n\r\n[1,2,3]");
+  auto result = send(*client, get("/v2/projects"));
+  ASSERT_TRUE(result.has_value()) << result.error().cause;
+  ASSERT_TRUE(result->body_error.has_value());
+  EXPECT_EQ(result->body_error->kind, TransportErrorKind::Body);
+  EXPECT_NE(result->body_error->cause.find("limit of 256 MiB"), std::string::npos)
+      << result->body_error->cause;
+  EXPECT_EQ(result->body, "");
+}
+
+// No exception may cross libcurl's C frames: one thrown inside a callback (here the trace sink's)
+// ends that transfer with an error value, and the client goes on serving.
+TEST_F(HttpClientTest, AnExceptionInsideACallbackEndsOnlyItsTransfer) {
+  struct Case {
+    std::function<void()> fault;
+    std::string cause;
+  };
+  for (const auto& [fault, cause] :
+       {Case{[] { throw std::runtime_error("sink broke"); },
+             "internal failure while receiving the response: sink broke"},
+        Case{[] { throw std::bad_alloc(); }, "out of memory while receiving the response"}}) {
+    bool failing = true;
+    auto client = make_client([&](std::string_view) {
+      if (failing) fault();
+    });
+    server_.respond(200, "application/json", "[1]");
+    auto failed = send(*client, get("/v2/projects"));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().kind, TransportErrorKind::Request);
+    EXPECT_EQ(failed.error().cause, cause);
+    failing = false;
+    server_.respond(200, "application/json", "[2]");
+    auto next = send(*client, get("/v2/projects"));
+    ASSERT_TRUE(next.has_value()) << next.error().cause;
+    EXPECT_EQ(next->body, "[2]");
+  }
+}
+
+// Connections past the cap wait inside the client for a free one instead of each taking a
+// descriptor: 300 requests at once open no more than 256 connections, and all complete.
+TEST_F(HttpClientTest, ConcurrentRequestsShareAtMostTheCappedConnections) {
+  constexpr int kRequests = 300;
+  for (int i = 0; i < kRequests; ++i) server_.respond(200, "application/json", "[]");
+  auto client = make_client();
+  int succeeded = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    asio::co_spawn(
+        io_,
+        [&]() -> asio::awaitable<void> {
+          auto result = co_await client->send(get("/v2/projects"));
+          if (result && result->status == 200) ++succeeded;
+        },
+        asio::detached);
+  }
+  io_.run();
+  EXPECT_EQ(succeeded, kRequests);
+  EXPECT_LE(server_.connections(), 256u);
+}
+
+// When the process has no descriptor left for a new connection, the error says so instead of
+// "couldn't connect".
+TEST_F(HttpClientTest, NoDescriptorLeftIsReportedAsTooManyOpenFiles) {
+  auto client = make_client();
+  // A first request brings up the event loop's own descriptors; its connection then closes.
+  server_.respond(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+      "Connection: close\r\n\r\n[]");
+  ASSERT_TRUE(send(*client, get("/v2/projects")).has_value());
+  ASSERT_TRUE(server_.wait_for_closed(1));
+  test::DescriptorExhaustion exhausted;
+  ASSERT_TRUE(exhausted.active());
+  auto result = send(*client, get("/v2/projects"));
+  exhausted.release();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, TransportErrorKind::Connect);
+  EXPECT_EQ(result.error().cause,
+            "too many open files: the system refused a socket for a new connection (Too many "
+            "open files)");
 }
 
 TEST(HttpClientShutdown, ContextDestroyedWithARequestInFlightFreesEverything) {
