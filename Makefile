@@ -4,27 +4,29 @@ SHELL := /bin/bash
 VENV := .venv
 PY := $(VENV)/bin/python
 JOBS ?= $(shell nproc)
-UNIT_BUILD := build/unit
-ASAN_BUILD := build/asan
-FUZZ_BUILD := build/fuzz
+FUZZ_SECONDS ?= 30
+# Two trees serve every target but the benchmarks. build/wheel is scikit-build's: pip builds the
+# module there together with the unit tests, which run from the same tree. build/sanitize is clang's
+# with ASan and UBSan: the unit tests run there under the sanitizers and the fuzzers are built there,
+# on the same instrumented libraries. Debug for the assertions, at -O1 so that fuzzing stays quick.
+WHEEL_BUILD := build/wheel
+SANITIZE_BUILD := build/sanitize
 BENCH_BUILD := build/bench
+FUZZ_SEEDS := tests/fuzz/corpus
 
-.PHONY: deps build unit e2e test demo asan fuzz bench clean
+.PHONY: deps build unit e2e test demo sanitize-tree asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@$(PY) -m pip install -q --disable-pip-version-check --no-build-isolation . 
+	@CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PY) -m pip install -q --disable-pip-version-check \
+	  --no-build-isolation -C build-dir=$(WHEEL_BUILD) -C cmake.define.QCLI_BUILD_TESTS=ON .
 
-$(UNIT_BUILD)/build.ninja:
-	cmake -S . -B $(UNIT_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=ON >/dev/null
-
-unit: deps $(UNIT_BUILD)/build.ninja
-	cmake --build $(UNIT_BUILD) -j $(JOBS)
-	@ctest --test-dir $(UNIT_BUILD) -j $(JOBS) --output-on-failure --timeout 120 > $(UNIT_BUILD)/ctest.log 2>&1 \
-	  || { grep -v ' Passed ' $(UNIT_BUILD)/ctest.log; exit 1; }
-	@tail -n 3 $(UNIT_BUILD)/ctest.log
+unit: build
+	@ctest --test-dir $(WHEEL_BUILD) -j $(JOBS) --output-on-failure --timeout 120 > $(WHEEL_BUILD)/ctest.log 2>&1 \
+	  || { grep -v ' Passed ' $(WHEEL_BUILD)/ctest.log; exit 1; }
+	@tail -n 3 $(WHEEL_BUILD)/ctest.log
 
 e2e: build
 	$(PY) -m pytest -q tests/e2e
@@ -34,21 +36,26 @@ test: build unit e2e
 demo: build
 	@scripts/demo
 
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure --timeout 300 > $(ASAN_BUILD)/ctest.log 2>&1 \
-	  || { grep -v ' Passed ' $(ASAN_BUILD)/ctest.log; exit 1; }
-	@tail -n 3 $(ASAN_BUILD)/ctest.log
+sanitize-tree: deps
+	CXX=clang++-19 cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=ON \
+	  -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-fuzz: deps
-	CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=OFF -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/tests/fuzz/*_fuzz; do [ -x "$$f" ] || continue; \
-	  corpus=$(FUZZ_BUILD)/corpus-$$(basename $$f); mkdir -p $$corpus; echo "fuzz: $$(basename $$f)"; \
-	  "$$f" -max_total_time=$${FUZZ_SECONDS:-30} $$corpus > $$corpus.log 2>&1 || { tail -n 40 $$corpus.log; exit 1; }; \
-	  tail -n 1 $$corpus.log; done
+asan: sanitize-tree
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure --timeout 300 > $(SANITIZE_BUILD)/ctest.log 2>&1 \
+	  || { grep -v ' Passed ' $(SANITIZE_BUILD)/ctest.log; exit 1; }
+	@tail -n 3 $(SANITIZE_BUILD)/ctest.log
+
+# Each fuzzer reads the seeds kept in the repository and writes what it finds to a scratch corpus
+# of the tree (the first directory named), which later runs start from.
+fuzz: sanitize-tree
+	@for f in $(SANITIZE_BUILD)/tests/fuzz/*_fuzz; do [ -x "$$f" ] || continue; name=$$(basename $$f); \
+	  corpus=$(SANITIZE_BUILD)/fuzz-corpus/$$name; mkdir -p $$corpus; echo "fuzz: $$name"; \
+	  seeds=$(FUZZ_SEEDS)/$$name; [ -d $$seeds ] || seeds=; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$corpus.crash- $$corpus $$seeds \
+	    > $$corpus.log 2>&1 || { tail -n 40 $$corpus.log; exit 1; }; \
+	  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' $$corpus.log | sed 's/^/  /'; done
 
 bench: build
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=OFF -DQCLI_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/errors/api_error.h"
 #include "client/http/utf8_lossy.h"
@@ -15,11 +16,15 @@ namespace {
 using qcli::client::ApiError;
 using qcli::client::ResponseContent;
 
+// The reader sees exactly the bytes of `text`, in a buffer of their own size, so that a read past
+// their end is caught (a std::string would leave its terminating NUL there to be read).
 template <class E>
-std::string render(std::uint16_t status, const std::string& text, bool& has_entity) {
-  auto entity = qcli::client::read_error_entity<E>(text);
+std::string render(std::uint16_t status, std::string_view text, bool& has_entity) {
+  const std::vector<char> exact(text.begin(), text.end());
+  auto entity = qcli::client::read_error_entity<E>(std::string_view(exact.data(), exact.size()));
   has_entity = entity.has_value();
-  auto error = ApiError<E>::response_error(ResponseContent<E>{status, text, std::move(entity)});
+  auto error =
+      ApiError<E>::response_error(ResponseContent<E>{status, std::string(text), std::move(entity)});
   return qcli::client::client_error_text(error);
 }
 
@@ -43,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Raw bytes too: the reader must cope with text that is not valid UTF-8.
   bool raw_entity = false;
   render<qcli::client::GetSshKeysV2SshKeysGetError>(
-      400, std::string(reinterpret_cast<const char*>(data), size), raw_entity);
+      400, std::string_view(reinterpret_cast<const char*>(data), size), raw_entity);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/json/text_position.h"
 #include "client/models/parse_response.h"
@@ -36,7 +37,9 @@ void exercise(std::string_view text, Reader read) {
   // optional white space; without it the reader must run out of text.
   std::size_t last = text.find_last_not_of(" \t\r\n");
   check(last != std::string_view::npos);
-  const std::string_view cut = text.substr(0, last);
+  // In a buffer of its own size, so that a read past the cut is caught.
+  const std::vector<char> cut_bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(last));
+  const std::string_view cut(cut_bytes.data(), cut_bytes.size());
   const auto truncated = read(cut);
   check(!truncated);
   check(truncated.error().message.starts_with("EOF while parsing"));
