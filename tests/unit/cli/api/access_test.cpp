@@ -1,6 +1,7 @@
 // The access layer against the real fake service: paging, limits, cursors, failures, fan-out
 // order, settings from the environment and the timing records.
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -251,8 +252,20 @@ TEST(FanOut, ResultsComeInProjectOrderWhenTheLastAnswersFirst) {
   EXPECT_EQ(fake.log().size(), 4u);
 }
 
-TEST(FanOut, TheFailingProjectDecidesTheError) {
+// Waits, blocking the loop thread, until the fake reports `count` aborted requests (at most 5 s).
+std::size_t aborted_within_seconds(FakeService& fake, std::size_t count) {
+  for (int i = 0; i < 500 && fake.aborted() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fake.aborted();
+}
+
+// The failing project decides the error, and the join closes the connections of the requests it
+// cancelled (one slow, one hung) before it returns: the loop does nothing more once it has (this
+// test holds it), yet the fake sees both aborted.
+TEST(FanOut, TheFailingProjectDecidesTheErrorAndTheOthersAreAbortedBeforeTheJoinReturns) {
   FakeService fake(three_projects_with_clusters());
+  fake.inject(
+      {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 30000}});
   fake.inject({{"path", "/v2/kubernetes/clusters"},
                {"query", {{"project", "p2"}}},
                {"status", 500},
@@ -261,16 +274,19 @@ TEST(FanOut, TheFailingProjectDecidesTheError) {
   fake.inject(
       {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}, {"hang", true}});
   ApiEnvironment env(fake.url());
+  std::size_t aborted = 0;
   auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
-      [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
+      [&](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
         auto projects = co_await list_projects(s);
         if (!projects) co_return std::unexpected(projects.error());
-        co_return co_await fetch_clusters_all_projects(s, *projects);
+        auto joined = co_await fetch_clusters_all_projects(s, *projects);
+        aborted = aborted_within_seconds(fake, 2);
+        co_return joined;
       });
-  // The hung request of p3 is abandoned: the failure of p2 ends the wait.
   ASSERT_FALSE(clusters);
   EXPECT_EQ(clusters.error().message(),
             "ResponseError(ResponseContent { status: 500, content: \"p2 broke\", entity: None })");
+  EXPECT_EQ(aborted, 2u);
 }
 
 TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
@@ -315,6 +331,7 @@ TEST(Settings, TrailingSlashGivesTwoSlashesAndEmptyKeyIsSent) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0]["path"], "//v2/projects");
   EXPECT_EQ(log[0]["headers"]["authorization"], "Bearer ");
+  EXPECT_EQ(fake.take_problems(), json::array({"no route serves GET //v2/projects (404)"}));
 }
 
 TEST(Settings, InvalidUnicodeUrlIsRefusedWithTheQuotedValue) {
