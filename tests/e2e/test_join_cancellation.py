@@ -12,6 +12,8 @@ FIXTURE = {
     "clusters": [cluster("c1", "one", "p1", "Available", "2023-02-01T08:00:00Z")],
 }
 SLOW_MS = 30_000
+# The failure comes late enough for the slow requests to have arrived (they need new connections).
+FAILURE_MS = 1_000
 # Far below the slow answers' latency: the command must not wait for them.
 PROMPT_SECONDS = 10
 
@@ -29,8 +31,8 @@ def test_a_failing_project_aborts_the_slow_ones_and_the_command_ends_promptly(fa
     fake = fake_service_factory(fixture=FIXTURE)
     for slow in ("p1", "p3"):
         fake.inject("/v2/kubernetes/clusters", query={"project": slow}, latency_ms=SLOW_MS)
-    fake.inject("/v2/kubernetes/clusters", query={"project": "p2"}, status=500, body="p2 broke",
-                content_type="text/plain")
+    fake.inject("/v2/kubernetes/clusters", query={"project": "p2"}, latency_ms=FAILURE_MS, status=500,
+                body="p2 broke", content_type="text/plain")
     started = time.monotonic()
     out = run_qcli(["qcli", "k8s", "list"], env=clean_env(**fake.api_env()), timeout=SLOW_MS / 1000 * 2)
     elapsed = time.monotonic() - started

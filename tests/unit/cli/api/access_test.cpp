@@ -1,6 +1,7 @@
 // The access layer against the real fake service: paging, limits, cursors, failures, fan-out
 // order, settings from the environment and the timing records.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -9,10 +10,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
+#include "cli/api/join.h"
 #include "cli/api/settings.h"
 #include "cli/api/timing.h"
 #include "cli/runtime.h"
@@ -22,6 +27,8 @@
 
 namespace qcli::api {
 namespace {
+
+namespace asio = boost::asio;
 
 using nlohmann::json;
 using qcli::testing::FakeService;
@@ -259,13 +266,8 @@ std::size_t aborted_within_seconds(FakeService& fake, std::size_t count) {
   return fake.aborted();
 }
 
-// The failing project decides the error, and the join closes the connections of the requests it
-// cancelled (one slow, one hung) before it returns: the loop does nothing more once it has (this
-// test holds it), yet the fake sees both aborted.
-TEST(FanOut, TheFailingProjectDecidesTheErrorAndTheOthersAreAbortedBeforeTheJoinReturns) {
+TEST(FanOut, TheFailingProjectDecidesTheError) {
   FakeService fake(three_projects_with_clusters());
-  fake.inject(
-      {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p1"}}}, {"latency_ms", 30000}});
   fake.inject({{"path", "/v2/kubernetes/clusters"},
                {"query", {{"project", "p2"}}},
                {"status", 500},
@@ -274,18 +276,56 @@ TEST(FanOut, TheFailingProjectDecidesTheErrorAndTheOthersAreAbortedBeforeTheJoin
   fake.inject(
       {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}, {"hang", true}});
   ApiEnvironment env(fake.url());
-  std::size_t aborted = 0;
   auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
-      [&](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
+      [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
         auto projects = co_await list_projects(s);
         if (!projects) co_return std::unexpected(projects.error());
-        auto joined = co_await fetch_clusters_all_projects(s, *projects);
-        aborted = aborted_within_seconds(fake, 2);
-        co_return joined;
+        co_return co_await fetch_clusters_all_projects(s, *projects);
       });
+  // The hung request of p3 is abandoned: the failure of p2 ends the wait.
   ASSERT_FALSE(clusters);
   EXPECT_EQ(clusters.error().message(),
             "ResponseError(ResponseContent { status: 500, content: \"p2 broke\", entity: None })");
+}
+
+// Fails once the fake has received a request for each of `projects`, looking between short waits
+// on the loop so that the requests go out meanwhile.
+Task<int> fail_once_received(FakeService& fake, std::vector<std::string> projects) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  for (;;) {
+    std::size_t received = 0;
+    for (const auto& request : fake.log())
+      for (const auto& pair : request["query"])
+        if (pair[0] == "project" && std::ranges::count(projects, pair[1].get<std::string>()) > 0)
+          ++received;
+    if (received >= projects.size()) co_return command_error("stop here");
+    timer.expires_after(std::chrono::milliseconds(10));
+    co_await timer.async_wait(asio::use_awaitable);
+  }
+}
+
+// The join closes the connections of the requests it cancelled before it returns: the loop does
+// nothing more once it has (this test holds it), yet the fake sees both slow requests aborted.
+TEST(FanOut, AFailureAbortsTheSlowRequestsBeforeTheJoinReturns) {
+  FakeService fake(three_projects_with_clusters());
+  for (const char* slow : {"p1", "p3"}) {
+    fake.inject({{"path", "/v2/kubernetes/clusters"},
+                 {"query", {{"project", slow}}},
+                 {"latency_ms", 30000}});
+  }
+  ApiEnvironment env(fake.url());
+  std::size_t aborted = 0;
+  auto outcome = run<void>([&](auto s) -> Task<void> {
+    auto first = list_clusters(s, "p1");
+    auto third = list_clusters(s, "p3");
+    auto stop = fail_once_received(fake, {"p1", "p3"});
+    auto joined = co_await join_each(std::move(first), std::move(third), std::move(stop));
+    aborted = aborted_within_seconds(fake, 2);
+    if (!joined) co_return std::unexpected(joined.error());
+    co_return CommandResult<void>{};
+  });
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message(), "stop here");
   EXPECT_EQ(aborted, 2u);
 }
 
