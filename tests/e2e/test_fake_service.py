@@ -8,7 +8,9 @@ from urllib.parse import quote
 
 import pytest
 
-pytest_plugins = ["fake_service.pytest_plugin"]
+from fake_service.harness import FakeService
+
+pytest_plugins = ["fake_service.pytest_plugin", "pytester"]
 
 PROJECT = {"fid": "proj_a", "name": "a", "created_at": "2023-01-01T00:00:00Z"}
 
@@ -141,6 +143,8 @@ def test_refusals_are_json(fake, path, status, body):
     got_status, headers, got_body = fake.request("GET", path)
     assert (got_status, json.loads(got_body)) == (status, body)
     assert headers["Content-Type"] == "application/json"
+    unrouted = body == {"detail": "Not Found"}
+    assert fake.take_problems() == ([f"no route serves GET {path.split('?')[0]} (404)"] if unrouted else [])
 
 
 def test_create_then_cancel_changes_state(fake):
@@ -236,6 +240,7 @@ def test_keep_alive_requests_share_one_counted_connection(fake):
     finally:
         connection.close()
     assert fake.connections() == 1
+    assert fake.take_problems() == ["no route serves GET /v2/nope (404)"]
     fake.request("GET", "/v2/projects")
     assert fake.connections() == 2
 
@@ -277,3 +282,66 @@ def test_hung_request_never_answers_and_does_not_block_the_stop(fake_service_fac
         fake.stop()
         assert fake.exit_status == 0
         assert client.recv(1024) == b""
+
+
+def problems_at_stop(cause):
+    """What the fixture's teardown would fail a test with after `cause` ran against a fresh fake."""
+    with FakeService(fixture=FIXTURE) as fake:
+        cause(fake)
+    return fake.problems_at_stop
+
+
+@pytest.mark.parametrize("cause, expected", [
+    (lambda fake: fake.request("GET", "/v2/projcts"), ["no route serves GET /v2/projcts (404)"]),
+    (lambda fake: fake.request("PUT", "/v2/projects"), ["no route serves PUT /v2/projects (405)"]),
+    (lambda fake: fake.inject("/v2/spot/bids", method="DELETE", query={"project": "p"}, status=500),
+     ["injection never matched: DELETE /v2/spot/bids project=p"]),
+    (lambda fake: (fake.inject("/v2/projects", status=502, times=1), fake.clear_injections()),
+     ["injection never matched: * /v2/projects"]),
+    (lambda fake: (fake.inject("/v2/projects", status=502, times=1), fake.request("GET", "/v2/projects")), []),
+])
+def test_what_the_test_did_not_mean_is_reported_at_the_stop(cause, expected):
+    assert problems_at_stop(cause) == expected
+
+
+def test_the_fixture_fails_the_test_that_sent_an_unrouted_request(pytester):
+    pytester.makepyfile("""
+        pytest_plugins = ["fake_service.pytest_plugin"]
+
+        def test_unrouted(fake_service):
+            assert fake_service.request("GET", "/v2/projcts")[0] == 404
+
+        def test_routed(fake_service):
+            assert fake_service.request("GET", "/v2/projects")[0] == 200
+    """)
+    result = pytester.runpytest_inprocess("-p", "no:cacheprovider")
+    result.assert_outcomes(passed=2, errors=1)
+    result.stdout.fnmatch_lines(["*ERROR at teardown of test_unrouted*", "*no route serves GET /v2/projcts (404)*"])
+
+
+def test_a_fault_of_the_fake_is_a_500_and_a_problem(fake_service_factory):
+    fake = fake_service_factory(fixture={"bids": [5]})
+    assert fake.request("GET", "/v2/spot/bids")[0] == 500
+    [problem] = fake.take_problems()
+    assert problem.startswith("the fake raised on GET /v2/spot/bids: Traceback")
+    assert "AttributeError" in problem
+
+
+def wait_for_aborted(fake, count, polls=500):
+    for _ in range(polls):
+        if len(aborted := fake.aborted()) >= count:
+            return aborted
+        time.sleep(0.01)
+    return fake.aborted()
+
+
+@pytest.mark.parametrize("rule", [{"latency_ms": 60_000, "times": 1}, {"hang": True, "times": 1}])
+def test_a_client_closing_a_held_request_is_counted_as_aborted(fake, rule):
+    fake.inject("/v2/projects", **rule)
+    connection = fake.connection()
+    connection.request("GET", "/v2/projects?x=1", headers={"Authorization": "Bearer test-api-key"})
+    assert logged_soon(fake) == ["/v2/projects"]
+    connection.close()
+    assert wait_for_aborted(fake, 1) == [{"method": "GET", "path": "/v2/projects", "raw_query": "x=1"}]
+    assert fake.request("GET", "/v2/projects")[0] == 200
+    assert fake.aborted() == [{"method": "GET", "path": "/v2/projects", "raw_query": "x=1"}]

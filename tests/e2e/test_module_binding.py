@@ -2,7 +2,9 @@
 
 import pytest
 
-from conftest import run_python
+from conftest import clean_env, run_python
+
+pytest_plugins = ["fake_service.pytest_plugin"]
 
 BINDING_CASES = [
     ("_qcli.run()", "run() missing 1 required positional argument: 'args'"),
@@ -77,22 +79,27 @@ def test_command_error_is_a_runtime_error_with_one_argument(qcli):
     assert out.exception_args[0]
 
 
-def test_host_threads_keep_running_while_run_is_called():
-    # The interpreter lock is released during a call: a thread of the host advances meanwhile.
+def test_host_threads_run_python_while_a_call_waits(fake_service_factory):
+    # The interpreter lock is released during a call: while `run` waits for a slow answer, a thread
+    # of the host sees the request arrive at the fake. Were the lock held, that thread could only
+    # look once `run` had returned.
+    fake = fake_service_factory(fixture={"projects": []}, latency_ms=1500)
     proc = run_python("""
-import threading
+import json, os, threading, time, urllib.request
 from corva import _qcli
-stop = threading.Event()
-ticks = 0
-def spin():
-    global ticks
-    while not stop.is_set():
-        ticks += 1
-t = threading.Thread(target=spin)
-t.start()
-for _ in range(200):
-    _qcli.run(["qcli", "--help"])
-stop.set(); t.join()
-print(ticks > 0)
-""")
-    assert proc.stdout.endswith(b"True\n"), proc.stderr.decode()
+log = os.environ["QUARN_API_URL"] + "/_fake/log"
+seen = []
+def watch():
+    while not seen:
+        with urllib.request.urlopen(log) as answer:
+            if json.load(answer):
+                seen.append(time.monotonic())
+        time.sleep(0.01)
+watcher = threading.Thread(target=watch)
+watcher.start()
+_qcli.run(["qcli", "k8s", "list"])
+returned = time.monotonic()
+watcher.join()
+print("seen during the call:", seen[0] < returned)
+""", env=clean_env(**fake.api_env()))
+    assert proc.stdout.endswith(b"seen during the call: True\n"), proc.stdout + proc.stderr

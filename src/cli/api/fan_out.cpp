@@ -1,12 +1,12 @@
 #include "cli/api/fan_out.h"
 
-#include <mutex>
+#include <exception>
 
+#include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/experimental/channel.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <fmt/format.h>
 
 #include "cli/api/task_group.h"
 #include "cli/term/stdio.h"
@@ -55,12 +55,22 @@ Task<std::vector<std::vector<models::KubernetesClusterModel>>> fetch_clusters_al
 
 struct ProjectClusterStream::State {
   State(const asio::any_io_executor& executor, std::size_t count)
-      : group(executor), wakeup(executor, count), items(count) {}
+      : group(executor), filled(executor, 1), items(count), faults(count) {}
+
+  // Called once per project however its request ended, so that no `next` waits for ever.
+  void fill(std::size_t index, TaskGroup::Ending ending) {
+    if (!items[index]) {
+      if (ending.fault) faults[index] = std::move(ending.fault);
+      items[index].emplace(command_error("the request was cancelled"));
+    }
+    filled.try_send(boost::system::error_code{});
+  }
 
   TaskGroup group;
-  asio::experimental::concurrent_channel<void(boost::system::error_code)> wakeup;
-  std::mutex mutex;
+  // Wakes `next` when a slot is filled; one buffered wake-up is enough, it looks again.
+  asio::experimental::channel<void(boost::system::error_code)> filled;
   std::vector<std::optional<Item>> items;
+  std::vector<std::exception_ptr> faults;  // a request that ended in an internal fault
 };
 
 ProjectClusterStream::~ProjectClusterStream() {
@@ -69,38 +79,37 @@ ProjectClusterStream::~ProjectClusterStream() {
 
 asio::awaitable<std::optional<ProjectClusterStream::Item>> ProjectClusterStream::next() {
   if (position_ >= state_->items.size()) co_return std::nullopt;
-  for (;;) {
-    {
-      std::lock_guard lock(state_->mutex);
-      if (auto& item = state_->items[position_]) {
-        Item taken = std::move(*item);
-        ++position_;
-        co_return std::move(taken);
-      }
-    }
-    auto [ec] = co_await state_->wakeup.async_receive(asio::as_tuple(asio::use_awaitable));
+  while (!state_->items[position_]) {
+    auto [ec] = co_await state_->filled.async_receive(asio::as_tuple(asio::use_awaitable));
     if (ec) co_return Item(command_error("the wait was cancelled"));
   }
+  const std::size_t index = position_++;
+  if (state_->faults[index]) std::rethrow_exception(state_->faults[index]);
+  co_return std::move(*state_->items[index]);
+}
+
+asio::awaitable<ProjectClusterStream> ProjectClusterStream::start(
+    std::vector<Task<std::vector<models::KubernetesClusterModel>>> requests) {
+  auto state = std::make_shared<State>(co_await asio::this_coro::executor, requests.size());
+  auto fetch = [](State& state, std::size_t index,
+                  Task<std::vector<models::KubernetesClusterModel>> request) -> Task<void> {
+    state.items[index].emplace(co_await std::move(request));
+    co_return CommandResult<void>{};
+  };
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    state->group.spawn(fetch(*state, i, std::move(requests[i])),
+                       [state, i](TaskGroup::Ending ending) { state->fill(i, std::move(ending)); });
+  }
+  co_return ProjectClusterStream(std::move(state));
 }
 
 asio::awaitable<ProjectClusterStream> collect_project_futures(
     ApiSettings settings, std::vector<models::ProjectModel> projects) {
-  auto state = std::make_shared<ProjectClusterStream::State>(co_await asio::this_coro::executor,
-                                                             projects.size());
+  std::vector<Task<std::vector<models::KubernetesClusterModel>>> requests;
+  requests.reserve(projects.size());
   // Every request gets the shared settings, not a copy of its own.
-  auto fetch = [](std::shared_ptr<ProjectClusterStream::State> state, std::size_t index,
-                  ApiSettings settings, std::string fid) -> Task<void> {
-    auto outcome = co_await list_clusters(std::move(settings), std::move(fid));
-    {
-      std::lock_guard lock(state->mutex);
-      state->items[index].emplace(std::move(outcome));
-    }
-    state->wakeup.try_send(boost::system::error_code{});
-    co_return CommandResult<void>{};
-  };
-  for (std::size_t i = 0; i < projects.size(); ++i)
-    state->group.spawn(fetch(state, i, settings, projects[i].fid), [](CommandResult<void>) {});
-  co_return ProjectClusterStream(std::move(state));
+  for (const auto& project : projects) requests.push_back(list_clusters(settings, project.fid));
+  return ProjectClusterStream::start(std::move(requests));
 }
 
 }  // namespace qcli::api

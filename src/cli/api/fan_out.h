@@ -34,7 +34,12 @@ class ProjectClusterStream {
   ProjectClusterStream(ProjectClusterStream&&) = default;
   ~ProjectClusterStream();
 
-  // The next project's outcome, or nothing after the last project.
+  // Starts the requests at once, one per project, in project order.
+  static boost::asio::awaitable<ProjectClusterStream> start(
+      std::vector<Task<std::vector<client::models::KubernetesClusterModel>>> requests);
+
+  // The next project's outcome, or nothing after the last project. An internal fault of that
+  // project's request is rethrown here.
   boost::asio::awaitable<std::optional<Item>> next();
 
  public:
@@ -42,8 +47,6 @@ class ProjectClusterStream {
 
  private:
   explicit ProjectClusterStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  friend boost::asio::awaitable<ProjectClusterStream> collect_project_futures(
-      ApiSettings settings, std::vector<client::models::ProjectModel> projects);
 
   std::shared_ptr<State> state_;
   std::size_t position_ = 0;

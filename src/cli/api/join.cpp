@@ -1,11 +1,8 @@
 #include "cli/api/join.h"
 
-#include <mutex>
+#include <exception>
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include "cli/api/task_group.h"
 
@@ -14,32 +11,27 @@ namespace asio = boost::asio;
 namespace qcli::api {
 namespace {
 
-using Wakeup = asio::experimental::concurrent_channel<void(boost::system::error_code)>;
-
+// What the tasks of one join have come to; touched on the loop thread only.
 struct JoinState {
-  JoinState(const asio::any_io_executor& executor, std::size_t count)
-      : group(executor), wakeup(executor, 1), remaining(count) {}
+  explicit JoinState(const asio::any_io_executor& executor) : group(executor) {}
 
-  // Wakes the waiter at the first failure or at the last success.
-  void finished(CommandResult<void> outcome) {
-    bool wake = false;
-    {
-      std::lock_guard lock(mutex);
-      --remaining;
-      if (!outcome && !failure) {
-        failure.emplace(std::move(outcome.error()));
-        wake = true;
-      } else if (remaining == 0 && !failure) {
-        wake = true;
-      }
-    }
-    if (wake) wakeup.try_send(boost::system::error_code{});
+  // The first failure or fault decides the join and stops the others. Endings of the tasks it
+  // cancelled tell nothing new.
+  void record(TaskGroup::Ending ending) {
+    if (decided() || ending.cancelled) return;
+    if (ending.fault)
+      fault = std::move(ending.fault);
+    else if (!ending.result)
+      failure.emplace(std::move(ending.result.error()));
+    else
+      return;
+    group.cancel_all();
   }
 
+  bool decided() const { return fault || failure; }
+
   TaskGroup group;
-  Wakeup wakeup;
-  std::mutex mutex;
-  std::size_t remaining;
+  std::exception_ptr fault;
   std::optional<CommandError> failure;
 };
 
@@ -47,16 +39,16 @@ struct JoinState {
 
 Task<void> join_erased(std::vector<Task<void>> tasks) {
   if (tasks.empty()) co_return CommandResult<void>{};
-  auto state = std::make_shared<JoinState>(co_await asio::this_coro::executor, tasks.size());
+  auto state = std::make_shared<JoinState>(co_await asio::this_coro::executor);
   for (auto& task : tasks) {
     state->group.spawn(std::move(task),
-                       [state](CommandResult<void> outcome) { state->finished(std::move(outcome)); });
+                       [state](TaskGroup::Ending ending) { state->record(std::move(ending)); });
   }
-  auto [ec] = co_await state->wakeup.async_receive(asio::as_tuple(asio::use_awaitable));
-  std::lock_guard lock(state->mutex);
-  if (ec || state->failure) state->group.cancel_all();
-  if (ec) co_return command_error("the wait was cancelled");
-  if (state->failure) co_return std::unexpected(*state->failure);
+  const bool interrupted = co_await state->group.wait_all();
+  // An exception other than cancellation is an internal fault: it goes on up to `run`.
+  if (state->fault) std::rethrow_exception(state->fault);
+  if (interrupted) co_return command_error("the wait was cancelled");
+  if (state->failure) co_return std::unexpected(std::move(*state->failure));
   co_return CommandResult<void>{};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one primitive for "await these together": every task starts at once, results come back in
 // input order, the first failure ends the wait and the tasks still running are cancelled (their
-// transfers aborted, not left to run to the end).
+// transfers aborted, not left to run to the end). A join returns only once every task it started
+// has ended, the cancelled ones included.
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +20,8 @@ namespace qcli::api {
 template <class T>
 using Task = boost::asio::awaitable<CommandResult<T>>;
 
-// Runs the tasks concurrently; succeeds when all have, else fails with the first failure seen.
+// Runs the tasks concurrently; succeeds when all have, else fails with the first failure seen. An
+// exception other than cancellation escaping a task is an internal fault: it is rethrown here.
 Task<void> join_erased(std::vector<Task<void>> tasks);
 
 namespace detail {

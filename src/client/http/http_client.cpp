@@ -6,11 +6,8 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_executor.hpp>
-#include <boost/asio/dispatch.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
-#include <boost/asio/io_context.hpp>
+#include <boost/asio/experimental/channel.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
@@ -21,7 +18,8 @@ namespace asio = boost::asio;
 using boost::system::error_code;
 
 struct HttpClient::SocketWatch {
-  SocketWatch(const Strand& strand, curl_socket_t socket) : descriptor(strand), fd(socket) {}
+  SocketWatch(const asio::any_io_executor& executor, curl_socket_t socket)
+      : descriptor(executor), fd(socket) {}
   asio::posix::stream_descriptor descriptor;
   curl_socket_t fd;
   int wanted = 0;  // CURL_POLL_IN and CURL_POLL_OUT bits
@@ -34,12 +32,12 @@ struct HttpClient::SocketWatch {
 // holds the coroutine's handler inside Asio, so a context shut down with requests pending frees
 // their coroutines.
 struct HttpClient::Pending {
-  using Channel = asio::experimental::concurrent_channel<void(error_code, Result)>;
+  using Channel = asio::experimental::channel<void(error_code, Result)>;
   Pending(std::unique_ptr<CurlTransfer> t, const asio::any_io_executor& executor)
       : transfer(std::move(t)), outcome(executor, 1) {}
   std::unique_ptr<CurlTransfer> transfer;
   Channel outcome;
-  bool finished = false;  // strand only
+  bool finished = false;
 };
 
 namespace {
@@ -51,7 +49,7 @@ constexpr long kIdleConnections = 256;
 constexpr long kOpenConnections = 256;
 // Easy handles kept for reuse: a reset handle starts its next request faster than a new one.
 constexpr std::size_t kIdleHandles = 64;
-// How many timeouts libcurl may ask to be run "now" in a row before we let the strand's other work
+// How many timeouts libcurl may ask to be run "now" in a row before we let the loop's other work
 // in, through the timer.
 constexpr int kInlineTimeouts = 8;
 
@@ -89,7 +87,7 @@ HttpClient::HttpClient(CurlMulti multi, TraceSink trace)
     : multi_(std::move(multi)), trace_(std::move(trace)) {}
 
 HttpClient::~HttpClient() {
-  // No strand handler can hold the client now, so the multi handle is ours alone.
+  // No handler can hold the client now, so the multi handle is ours alone.
   for (auto& [easy, pending] : transfers_) {
     curl_multi_remove_handle(multi_.get(), easy);
     pending->finished = true;
@@ -104,24 +102,13 @@ HttpClient::~HttpClient() {
   sockets_.clear();
 }
 
-// The client's strand sits directly on the execution context, never on the strand of whichever task
-// happened to send first, so no task's own work is serialised with the client's.
-static asio::any_io_executor context_executor(const asio::any_io_executor& executor) {
-  if (auto* s = executor.target<asio::strand<asio::any_io_executor>>())
-    return s->get_inner_executor();
-  if (auto* s = executor.target<asio::strand<asio::io_context::executor_type>>())
-    return s->get_inner_executor();
-  return executor;
-}
-
 void HttpClient::bind(const asio::any_io_executor& executor) {
-  std::call_once(bound_, [&] {
-    strand_.emplace(asio::make_strand(context_executor(executor)));
-    // A ready socket is handled by the thread that saw it ready, not handed to a woken one.
-    ready_socket_strand_.emplace(
-        asio::prefer(*strand_, asio::execution::relationship.continuation));
-    timer_.emplace(*strand_);
-  });
+  if (executor_) return;
+  executor_.emplace(executor);
+  // A ready socket is handled by the thread that saw it ready, not queued behind other work.
+  ready_socket_executor_.emplace(
+      asio::prefer(executor, asio::execution::relationship.continuation));
+  timer_.emplace(executor);
 }
 
 asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClient> self,
@@ -133,17 +120,17 @@ asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClie
   if (!transfer) co_return std::unexpected(std::move(transfer.error()));
   std::string url = (*transfer)->url();
   auto pending = std::make_shared<Pending>(std::move(*transfer), executor);
-  // Dispatched: when the client's strand is free, this thread starts the transfer at once instead
-  // of queueing it behind a poll of the reactor.
-  asio::dispatch(*self->strand_, [self, pending] { self->add(pending); });
+  // Started at once instead of queued behind a poll of the reactor.
+  self->add(pending);
   // The outcome resumes this coroutine as a continuation: the client's thread runs it next
   // instead of waking another thread for it.
   auto resume = asio::prefer(executor, asio::execution::relationship.continuation);
   auto [ec, result] = co_await pending->outcome.async_receive(
       asio::bind_executor(resume, asio::as_tuple(asio::use_awaitable)));
   if (!ec) co_return std::move(result);
-  // The caller stopped waiting: abort the transfer rather than let it run on.
-  asio::post(*self->strand_, [self, pending] { self->abort(pending); });
+  // The caller stopped waiting: the transfer is aborted and its connection closed before the
+  // caller resumes, so a join that cancelled it returns with nothing left running.
+  self->abort(pending);
   co_return std::unexpected(
       TransportError{TransportErrorKind::Cancelled, std::move(url), "the request was cancelled"});
 }
@@ -173,6 +160,8 @@ void HttpClient::abort(const std::shared_ptr<Pending>& pending) {
   pending->finished = true;
   CURL* easy = pending->transfer->easy();
   if (transfers_.erase(easy) > 0) {
+    // Half a response on the connection: it is closed, never handed to the next request.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_multi_remove_handle(multi_.get(), easy);
     recycle(*pending->transfer);
   }
@@ -263,7 +252,7 @@ void HttpClient::schedule_timeout(long timeout_ms) {
 void HttpClient::watch_socket(curl_socket_t fd, int what) {
   auto& watch = sockets_[fd];
   if (!watch) {
-    auto fresh = std::make_shared<SocketWatch>(*strand_, fd);
+    auto fresh = std::make_shared<SocketWatch>(*executor_, fd);
     error_code ec;
     fresh->descriptor.assign(fd, ec);
     if (ec) {
@@ -295,8 +284,8 @@ void HttpClient::arm(const std::shared_ptr<SocketWatch>& watch, bool read) {
   auto wait =
       read ? asio::posix::stream_descriptor::wait_read : asio::posix::stream_descriptor::wait_write;
   watch->descriptor.async_wait(
-      wait, asio::bind_executor(*ready_socket_strand_, [weak = weak_from_this(), watch,
-                                                        read](error_code ec) {
+      wait, asio::bind_executor(*ready_socket_executor_, [weak = weak_from_this(), watch,
+                                                          read](error_code ec) {
         (read ? watch->reading : watch->writing) = false;
         auto self = weak.lock();
         if (!self || watch->removed || ec == asio::error::operation_aborted) return;

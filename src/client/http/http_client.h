@@ -1,16 +1,15 @@
 #pragma once
 // The HTTP client of one command: one libcurl multi handle driven by Boost.Asio. Every socket and
-// timer libcurl asks for is watched on one strand, so concurrent requests share the connection pool
-// and sequential ones reuse a kept-alive connection. A request awaited in a coroutine can be
+// timer libcurl asks for is watched on the event loop, so concurrent requests share the connection
+// pool and sequential ones reuse a kept-alive connection. A request awaited in a coroutine can be
 // cancelled through the awaiting operation's cancellation slot; its transfer is then removed and
-// its connection closed.
+// its connection closed before the coroutine resumes.
 //
-// The client binds to the executor of the first coroutine that sends through it; all later users
-// must run on the same execution context.
+// The client binds to the executor of the first coroutine that sends through it. It is used from
+// the loop thread alone (the one thread that runs the runtime's coroutines), so it takes no locks.
 
 #include <expected>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +17,6 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "client/errors/transport_error.h"
 #include "client/http/curl_handles.h"
@@ -49,14 +47,13 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
  private:
   struct SocketWatch;
   struct Pending;
-  using Strand = boost::asio::strand<boost::asio::any_io_executor>;
 
   HttpClient(CurlMulti multi, TraceSink trace);
   static boost::asio::awaitable<Result> perform(std::shared_ptr<HttpClient> self,
                                                 HttpRequest request);
   void bind(const boost::asio::any_io_executor& executor);
 
-  // Everything below runs on the strand.
+  // Everything below runs on the loop thread.
   void add(const std::shared_ptr<Pending>& pending);
   void abort(const std::shared_ptr<Pending>& pending);
   void drain_finished();
@@ -77,9 +74,8 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
 
   CurlMulti multi_;
   TraceSink trace_;
-  std::once_flag bound_;
-  std::optional<Strand> strand_;
-  std::optional<Strand> ready_socket_strand_;  // strand_, running socket handlers as continuations
+  std::optional<boost::asio::any_io_executor> executor_;
+  std::optional<boost::asio::any_io_executor> ready_socket_executor_;  // runs them as continuations
   std::optional<boost::asio::steady_timer> timer_;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
   std::unordered_map<CURL*, std::shared_ptr<Pending>> transfers_;

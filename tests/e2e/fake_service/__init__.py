@@ -13,7 +13,9 @@ created by; the first teammate when absent). List order is the order the API ans
 Control API (no bearer needed, never logged, never counted as API connections):
   GET  /_fake/log               requests so far: method, path and raw_query as sent, query pairs
                                 decoded in order, headers (lower-case names), body text
-  GET  /_fake/connections       {"count": connections that carried API requests, "accepted": all}
+  GET  /_fake/connections       {"count": connections that carried API requests, "accepted": all,
+                                "aborted": [{method, path, raw_query} of each request whose client
+                                closed its connection while the answer was delayed or held back]}
   GET  /_fake/state             every record now held, by collection
   POST /_fake/reset-log
   POST /_fake/inject            {"path": glob, "method", "query": {name: value}, "status", "body" |
@@ -22,4 +24,7 @@ Control API (no bearer needed, never logged, never counted as API connections):
   POST /_fake/clear-injections
   POST /_fake/latency           {"ms": N}, added before every API answer
   POST /_fake/upsert            {"collection": name, "record": {...}}, merged by "fid" or appended
+  GET  /_fake/problems          what a test did not mean to happen: requests no route serves, faults of
+                                the fake itself, injections that never matched
+  POST /_fake/forget-problems   for a test that caused them on purpose
 """

@@ -25,6 +25,15 @@ def get_connections(state, body):
     return state.connections()
 
 
+def get_problems(state, body):
+    return state.problems()
+
+
+def forget_problems(state, body):
+    state.forget_problems()
+    return {"ok": True}
+
+
 def get_state(state, body):
     return state.store.snapshot()
 
@@ -61,6 +70,8 @@ CONTROL_ROUTES = {
     ("GET", "/_fake/log"): get_log,
     ("GET", "/_fake/connections"): get_connections,
     ("GET", "/_fake/state"): get_state,
+    ("GET", "/_fake/problems"): get_problems,
+    ("POST", "/_fake/forget-problems"): forget_problems,
     ("POST", "/_fake/reset-log"): reset_log,
     ("POST", "/_fake/inject"): inject,
     ("POST", "/_fake/clear-injections"): clear_injections,

@@ -61,6 +61,7 @@ class FakeService:
         self.url = None
         self.ca_file = None
         self.exit_status = None
+        self.problems_at_stop = []
         self._process = None
         self._scratch = None
 
@@ -99,6 +100,7 @@ class FakeService:
     def stop(self):
         if self._process is not None:
             if self._process.poll() is None:
+                self.problems_at_stop = self.problems()
                 self._process.send_signal(signal.SIGTERM)
                 try:
                     self._process.wait(STOP_SECONDS)
@@ -157,6 +159,24 @@ class FakeService:
     def connections(self):
         """TCP connections that carried at least one API request (control calls are not counted)."""
         return self.control("GET", "connections")["count"]
+
+    def aborted(self):
+        """The requests (method, path, raw_query) whose client closed the connection while the answer was held
+        back by a latency or a hang."""
+        return self.control("GET", "connections")["aborted"]
+
+    def problems(self):
+        """Requests no route serves, faults of the fake, injections that never matched: each fails the test."""
+        try:
+            return self.control("GET", "problems")
+        except (OSError, RuntimeError, ValueError) as error:
+            return [f"the fake did not report its problems: {error!r}"]
+
+    def take_problems(self):
+        """The problems so far, forgotten then: for a test that causes them on purpose."""
+        found = self.problems()
+        self.control("POST", "forget-problems")
+        return found
 
     def inject(self, path, **rule):
         """Adds an injection: status, body / body_json / body_b64, content_type (None: no header),

@@ -25,6 +25,11 @@ class Rule:
     latency_ms: int = 0
     hang: bool = False
     drop: bool = False
+    matched: int = 0
+
+    def describe(self):
+        query = "".join(f" {name}={value}" for name, value in self.query.items())
+        return f"{self.method or '*'} {self.path}{query}"
 
     def matches(self, method, path, pairs):
         if self.method is not None and self.method != method:
@@ -75,10 +80,20 @@ class Rules:
     def __init__(self):
         self._lock = threading.Lock()
         self._rules = []
+        self._added = []  # every rule ever added, cleared ones too, to find those never used
 
     def add(self, rule):
         with self._lock:
             self._rules.append(rule)
+            self._added.append(rule)
+
+    def unmatched(self):
+        with self._lock:
+            return [rule for rule in self._added if rule.matched == 0]
+
+    def forget_unmatched(self):
+        with self._lock:
+            self._added = [rule for rule in self._added if rule.matched > 0]
 
     def clear(self):
         with self._lock:
@@ -88,6 +103,7 @@ class Rules:
         with self._lock:
             for rule in self._rules:
                 if rule.matches(method, path, pairs):
+                    rule.matched += 1
                     if rule.times is not None:
                         rule.times -= 1
                         if rule.times == 0:

@@ -4,6 +4,9 @@
 - `fake_service_factory`: `fake_service_factory(fixture=..., page_size=..., tls=..., ...)` starts more;
   all are stopped after the test.
 - `fake_tls_cert`: one self-signed certificate and key for 127.0.0.1 per session.
+
+A test that used a fake fails at teardown when the fake saw a request no route serves, raised itself, or
+held an injection that never matched; a test that means to cause one takes it with `take_problems()`.
 """
 
 import pytest
@@ -29,8 +32,12 @@ def fake_service_factory(request):
         return service
 
     yield start
+    problems = []
     for service in reversed(started):
         service.stop()
+        problems += service.problems_at_stop
+    if problems:
+        pytest.fail("the fake service saw what the test did not mean:\n" + "\n".join(problems), pytrace=False)
 
 
 @pytest.fixture

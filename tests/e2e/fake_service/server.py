@@ -1,7 +1,9 @@
 """The HTTP(S) server: keep-alive connections, one thread each, TLS handshakes in that thread."""
 
 import json
+import select
 import ssl
+import time
 import sys
 import traceback
 from http import HTTPStatus
@@ -15,6 +17,9 @@ from .query import Query
 
 UNAUTHORISED = {"detail": "Not authenticated"}
 BODILESS_STATUSES = (204, 304)
+# How often a delayed answer looks whether the service is stopping; the client's close wakes it at once.
+STOP_POLL_SECONDS = 0.05
+CLIENT_GONE = select.POLLRDHUP | select.POLLHUP | select.POLLERR
 
 
 def compact_json(value):
@@ -65,6 +70,7 @@ class FakeHandler(BaseHTTPRequestHandler):
             self.send_json(error.status, error.body)
         except Exception:
             traceback.print_exc(file=sys.stderr)
+            self.server.state.problem(f"the fake raised on {self.command} {path}: {traceback.format_exc()}")
             self.send_json(500, {"detail": "Internal Server Error"})
 
     def serve_api(self, path, raw_query, body):
@@ -76,18 +82,41 @@ class FakeHandler(BaseHTTPRequestHandler):
         state.record(self.log_entry(path, raw_query, pairs, body))
         rule = state.rules.take(self.command, path, pairs)
         delay_ms = state.latency_ms + (rule.latency_ms if rule else 0)
-        if delay_ms and state.stopping.wait(delay_ms / 1000):
+        if delay_ms and not self.hold(delay_ms / 1000, path, raw_query):
             return self.give_up()
         if rule is not None and (rule.drop or rule.hang):
             if rule.hang:
-                state.stopping.wait()
+                self.hold(None, path, raw_query)
             return self.give_up()
         if rule is not None and rule.status is not None:
             return self.send(rule.status, rule.body, rule.content_type, rule.headers.items())
-        endpoint, fid = api.route(self.command, path)
+        endpoint, fid = self.route(path)
         if not state.authorised(self.headers.get("Authorization")):
             return self.send_json(401, UNAUTHORISED, [("WWW-Authenticate", "Bearer")])
         self.send_json(200, endpoint(state.store, Query(pairs), body, fid))
+
+    def route(self, path):
+        try:
+            return api.route(self.command, path)
+        except HttpError as error:
+            self.server.state.problem(f"no route serves {self.command} {path} ({error.status})")
+            raise
+
+    def hold(self, seconds, path, raw_query):
+        """Holds the answer back for `seconds` (None: until the stop); False when the service stops or the
+        client closes its connection first, which is counted as an aborted request."""
+        state = self.server.state
+        deadline = None if seconds is None else time.monotonic() + seconds
+        watch = select.poll()
+        watch.register(self.connection.fileno(), CLIENT_GONE)
+        while not state.stopping.is_set():
+            left = STOP_POLL_SECONDS if deadline is None else min(STOP_POLL_SECONDS, deadline - time.monotonic())
+            if left <= 0:
+                return True
+            if watch.poll(left * 1000):
+                state.count_aborted(self.command, path, raw_query)
+                return False
+        return False
 
     def log_entry(self, path, raw_query, pairs, body):
         headers = {}
@@ -155,6 +184,7 @@ class FakeServer(ThreadingHTTPServer):
     def handle_error(self, request, client_address):
         if isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError, TimeoutError)):
             return
+        self.state.problem(f"the fake raised serving {client_address}: {traceback.format_exc()}")
         super().handle_error(request, client_address)
 
     def base_url(self):

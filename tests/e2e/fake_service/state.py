@@ -16,6 +16,8 @@ class ServiceState:
         self._log = []
         self._accepted = 0
         self._api_connections = 0
+        self._aborted = []
+        self._problems = []
 
     def record(self, entry):
         with self._lock:
@@ -38,9 +40,30 @@ class ServiceState:
         with self._lock:
             self._api_connections += 1
 
+    def count_aborted(self, method, path, raw_query):
+        """A request whose client closed the connection before the answer was written."""
+        with self._lock:
+            self._aborted.append({"method": method, "path": path, "raw_query": raw_query})
+
     def connections(self):
         with self._lock:
-            return {"count": self._api_connections, "accepted": self._accepted}
+            return {"count": self._api_connections, "accepted": self._accepted, "aborted": list(self._aborted)}
+
+    def problem(self, text):
+        """Something a test did not mean to happen: a request no route serves, or a fault of the fake."""
+        with self._lock:
+            self._problems.append(text)
+
+    def problems(self):
+        """What went wrong so far, injections that never matched included."""
+        with self._lock:
+            found = list(self._problems)
+        return found + [f"injection never matched: {rule.describe()}" for rule in self.rules.unmatched()]
+
+    def forget_problems(self):
+        with self._lock:
+            self._problems.clear()
+        self.rules.forget_unmatched()
 
     def authorised(self, header_value):
         return header_value == f"Bearer {self.api_key}"

@@ -1,6 +1,8 @@
 // The access layer against the real fake service: paging, limits, cursors, failures, fan-out
 // order, settings from the environment and the timing records.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -8,10 +10,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
+#include "cli/api/join.h"
 #include "cli/api/settings.h"
 #include "cli/api/timing.h"
 #include "cli/runtime.h"
@@ -21,6 +27,8 @@
 
 namespace qcli::api {
 namespace {
+
+namespace asio = boost::asio;
 
 using nlohmann::json;
 using qcli::testing::FakeService;
@@ -251,6 +259,13 @@ TEST(FanOut, ResultsComeInProjectOrderWhenTheLastAnswersFirst) {
   EXPECT_EQ(fake.log().size(), 4u);
 }
 
+// Waits, blocking the loop thread, until the fake reports `count` aborted requests (at most 5 s).
+std::size_t aborted_within_seconds(FakeService& fake, std::size_t count) {
+  for (int i = 0; i < 500 && fake.aborted() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fake.aborted();
+}
+
 TEST(FanOut, TheFailingProjectDecidesTheError) {
   FakeService fake(three_projects_with_clusters());
   fake.inject({{"path", "/v2/kubernetes/clusters"},
@@ -271,6 +286,47 @@ TEST(FanOut, TheFailingProjectDecidesTheError) {
   ASSERT_FALSE(clusters);
   EXPECT_EQ(clusters.error().message(),
             "ResponseError(ResponseContent { status: 500, content: \"p2 broke\", entity: None })");
+}
+
+// Fails once the fake has received a request for each of `projects`, looking between short waits
+// on the loop so that the requests go out meanwhile.
+Task<int> fail_once_received(FakeService& fake, std::vector<std::string> projects) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  for (;;) {
+    std::size_t received = 0;
+    for (const auto& request : fake.log())
+      for (const auto& pair : request["query"])
+        if (pair[0] == "project" && std::ranges::count(projects, pair[1].get<std::string>()) > 0)
+          ++received;
+    if (received >= projects.size()) co_return command_error("stop here");
+    timer.expires_after(std::chrono::milliseconds(10));
+    co_await timer.async_wait(asio::use_awaitable);
+  }
+}
+
+// The join closes the connections of the requests it cancelled before it returns: the loop does
+// nothing more once it has (this test holds it), yet the fake sees both slow requests aborted.
+TEST(FanOut, AFailureAbortsTheSlowRequestsBeforeTheJoinReturns) {
+  FakeService fake(three_projects_with_clusters());
+  for (const char* slow : {"p1", "p3"}) {
+    fake.inject({{"path", "/v2/kubernetes/clusters"},
+                 {"query", {{"project", slow}}},
+                 {"latency_ms", 30000}});
+  }
+  ApiEnvironment env(fake.url());
+  std::size_t aborted = 0;
+  auto outcome = run<void>([&](auto s) -> Task<void> {
+    auto first = list_clusters(s, "p1");
+    auto third = list_clusters(s, "p3");
+    auto stop = fail_once_received(fake, {"p1", "p3"});
+    auto joined = co_await join_each(std::move(first), std::move(third), std::move(stop));
+    aborted = aborted_within_seconds(fake, 2);
+    if (!joined) co_return std::unexpected(joined.error());
+    co_return CommandResult<void>{};
+  });
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message(), "stop here");
+  EXPECT_EQ(aborted, 2u);
 }
 
 TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
@@ -315,6 +371,7 @@ TEST(Settings, TrailingSlashGivesTwoSlashesAndEmptyKeyIsSent) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0]["path"], "//v2/projects");
   EXPECT_EQ(log[0]["headers"]["authorization"], "Bearer ");
+  EXPECT_EQ(fake.take_problems(), json::array({"no route serves GET //v2/projects (404)"}));
 }
 
 TEST(Settings, InvalidUnicodeUrlIsRefusedWithTheQuotedValue) {

@@ -1,7 +1,10 @@
 #pragma once
 // Starts the fake REST service (tests/e2e/fake_service) as a child process for a test and talks to
-// its control API. The service is real: requests cross a loopback socket.
+// its control API. The service is real: requests cross a loopback socket. When it stops, the test
+// fails if the fake saw a request no route serves, raised itself, or held an injection that never
+// matched.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,12 @@ class FakeService {
   FakeService& operator=(const FakeService&) = delete;
 
   const std::string& url() const { return url_; }
-  nlohmann::json log();                            // the API requests so far
-  void inject(const nlohmann::json& rule);         // POST /_fake/inject
-  int connections();                               // TCP connections that carried API requests
+  nlohmann::json log();                     // the API requests so far
+  void inject(const nlohmann::json& rule);  // POST /_fake/inject
+  int connections();                        // TCP connections that carried API requests
+  // API requests whose client closed the connection while their answer was held back.
+  std::size_t aborted();
+  nlohmann::json take_problems();  // for a test that causes them on purpose
 
  private:
   nlohmann::json control(const std::string& method, const std::string& path,

@@ -1,15 +1,16 @@
 #include "fake_service.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -46,9 +47,9 @@ FakeService::FakeService(const nlohmann::json& fixture, int page_size, const std
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
   posix_spawn_file_actions_addchdir_np(&actions, QCLI_E2E_DIR);
   std::string size = std::to_string(page_size);
-  std::vector<std::string> words = {QCLI_TEST_PYTHON, "-m", "fake_service", "--fixture",
-                                    fixture_path_, "--port", "0", "--page-size", size,
-                                    "--api-key", api_key};
+  std::vector<std::string> words = {
+      QCLI_TEST_PYTHON, "-m", "fake_service", "--fixture", fixture_path_, "--port", "0",
+      "--page-size",    size, "--api-key",    api_key};
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -63,6 +64,12 @@ FakeService::FakeService(const nlohmann::json& fixture, int page_size, const std
 
 FakeService::~FakeService() {
   if (pid_ > 0) {
+    try {
+      if (auto problems = control("GET", "/_fake/problems"); !problems.empty())
+        ADD_FAILURE() << "the fake service saw what the test did not mean: " << problems.dump(2);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the fake service did not report its problems: " << e.what();
+    }
     ::kill(pid_, SIGTERM);
     int status;
     ::waitpid(pid_, &status, 0);
@@ -86,8 +93,23 @@ nlohmann::json FakeService::control(const std::string& method, const std::string
   return response.empty() ? nlohmann::json() : nlohmann::json::parse(response);
 }
 
-nlohmann::json FakeService::log() { return control("GET", "/_fake/log"); }
-void FakeService::inject(const nlohmann::json& rule) { control("POST", "/_fake/inject", rule.dump()); }
-int FakeService::connections() { return control("GET", "/_fake/connections")["count"].get<int>(); }
+nlohmann::json FakeService::log() {
+  return control("GET", "/_fake/log");
+}
+void FakeService::inject(const nlohmann::json& rule) {
+  control("POST", "/_fake/inject", rule.dump());
+}
+int FakeService::connections() {
+  return control("GET", "/_fake/connections")["count"].get<int>();
+}
+std::size_t FakeService::aborted() {
+  return control("GET", "/_fake/connections")["aborted"].size();
+}
+
+nlohmann::json FakeService::take_problems() {
+  auto problems = control("GET", "/_fake/problems");
+  control("POST", "/_fake/forget-problems");
+  return problems;
+}
 
 }  // namespace qcli::testing

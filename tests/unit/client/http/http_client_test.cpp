@@ -263,12 +263,13 @@ TEST_F(HttpClientTest, TraceNeverShowsTheToken) {
   EXPECT_EQ(trace.find("s3cret-token"), std::string::npos) << trace;
 }
 
-TEST_F(HttpClientTest, ConcurrentTasksOnSeveralThreadsShareThePool) {
+// Requests of concurrent tasks, all on the one loop thread that runs coroutines, share the pool.
+TEST_F(HttpClientTest, ConcurrentTasksShareThePool) {
   constexpr int kTasks = 12;
   constexpr int kRequestsEach = 5;
   for (int i = 0; i < kTasks * kRequestsEach; ++i) server_.respond(200, "application/json", "[]");
   auto client = make_client();
-  std::atomic<int> succeeded = 0;
+  int succeeded = 0;
   for (int t = 0; t < kTasks; ++t) {
     asio::co_spawn(
         io_,
@@ -280,9 +281,7 @@ TEST_F(HttpClientTest, ConcurrentTasksOnSeveralThreadsShareThePool) {
         },
         asio::detached);
   }
-  std::vector<std::thread> workers;
-  for (int i = 0; i < 4; ++i) workers.emplace_back([&] { io_.run(); });
-  for (auto& worker : workers) worker.join();
+  io_.run();
   EXPECT_EQ(succeeded, kTasks * kRequestsEach);
   EXPECT_LE(server_.connections(), static_cast<std::size_t>(kTasks));
 }
