@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/settings.h"
 #include "cli/api/timing.h"
 #include "cli/runtime.h"
 #include "client/http/decode_offload.h"
-#include "client/logging/log.h"
 #include "fake_service.h"
 
 namespace qcli::api {
