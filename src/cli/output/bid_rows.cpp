@@ -4,8 +4,8 @@
 
 #include "cli/term/control_escape.h"
 
+#include "cli/output/status_colours.h"
 #include "cli/util/age.h"
-#include "cli/util/colours.h"
 
 namespace qcli::output {
 
@@ -22,7 +22,7 @@ std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel
         {.name = escape_controls(bid.name),
          .instance_type = type == types.end() ? "Unknown" : escape_controls(type->second.name),
          .region = escape_controls(bid.region.value_or("-")),
-         .status = util::colour_bid_status(bid.status),
+         .status = colour_bid_status(bid.status),
          .instances = fmt::format("{}/{}", bid.instances.size(), bid.instance_quantity),
          .created_by =
              escape_controls(creator == creators.end() ? bid.created_by : creator->second),
