@@ -10,7 +10,8 @@
 namespace qcli::output {
 
 std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel> bids,
-                                        const InstanceTypeMap& types, const NameMap& creators,
+                                        const model::InstanceTypeMap& types,
+                                        const NameMap& creators,
                                         std::chrono::system_clock::time_point now) {
   std::vector<BidTableRow> rows;
   rows.reserve(bids.size());
