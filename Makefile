@@ -9,7 +9,7 @@ ASAN_BUILD := build/asan
 FUZZ_BUILD := build/fuzz
 BENCH_BUILD := build/bench
 
-.PHONY: deps build unit e2e test demo asan fuzz bench clean
+.PHONY: deps build layers unit e2e test demo asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -29,7 +29,11 @@ unit: deps $(UNIT_BUILD)/build.ninja
 e2e: build
 	$(PY) -m pytest -q tests/e2e
 
-test: build unit e2e
+# Each source folder includes only the folders below it.
+layers:
+	@scripts/check-layers
+
+test: layers build unit e2e
 
 demo: build
 	@scripts/demo
