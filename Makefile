@@ -14,7 +14,7 @@ SANITIZE_BUILD := build/sanitize
 BENCH_BUILD := build/bench
 FUZZ_SEEDS := tests/fuzz/corpus
 
-.PHONY: deps build unit e2e test demo sanitize-tree asan fuzz bench clean
+.PHONY: deps build layers unit e2e test demo sanitize-tree asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -31,7 +31,11 @@ unit: build
 e2e: build
 	$(PY) -m pytest -q tests/e2e
 
-test: build unit e2e
+# Each source folder includes only the folders below it.
+layers:
+	@scripts/check-layers
+
+test: layers build unit e2e
 
 demo: build
 	@scripts/demo

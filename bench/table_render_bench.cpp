@@ -29,7 +29,7 @@ using qcli::client::models::InstanceTypeModel;
 
 struct Fixture {
   std::vector<BidModel> bids;
-  qcli::output::InstanceTypeMap types;
+  qcli::model::InstanceTypeMap types;
   qcli::output::NameMap creators;
 };
 

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "cli/api/join.h"
+#include "cli/model/instance_entry.h"
+#include "cli/model/instance_type_map.h"
 #include "client/http/api_settings.h"
 #include "client/models/models.h"
 
@@ -18,14 +19,8 @@ namespace qcli::api {
 
 using client::ApiSettings;
 
-// An instance together with the project FID it was fetched for.
-struct InstanceEntry {
-  client::models::InstanceModel instance;
-  std::string project;
-};
-
-// Instance types by FID; unordered, so every listing sorts for itself.
-using InstanceTypeMap = std::unordered_map<std::string, client::models::InstanceTypeModel>;
+using model::InstanceEntry;
+using model::InstanceTypeMap;
 
 Task<void> cancel_bid(ApiSettings settings, std::string bid_fid);
 // All pages, or only the first when a limit is given (the service applies the limit).

@@ -4,13 +4,14 @@
 #include <chrono>
 #include <string>
 
-#include "client/logging/log.h"
+#include "base/log.h"
 
 namespace qcli::api {
 
 inline constexpr const char* kApiLogTarget = "_qcli::api";
 
-// A duration with two decimals in the largest unit that fits: "1.25s", "340.07ms", "12.00µs", "5.00ns".
+// A duration with two decimals in the largest unit that fits: "1.25s", "340.07ms", "12.00µs",
+// "5.00ns".
 std::string format_elapsed(std::chrono::nanoseconds elapsed);
 
 // Notes the start of one request; `finish` offers "{label} took {elapsed}" when debug records

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/utf8.h"
 #include "cli/args/jaro.h"
 #include "cli/args/usage.h"
 #include "cli/args/value_parsers.h"
@@ -20,9 +21,7 @@ bool looks_like_flag(std::string_view word) {
 }
 
 std::size_t utf8_length_at(std::string_view text, std::size_t i) {
-  auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-  return std::min(length, text.size() - i);
+  return base::decode_utf8(text, i).length;
 }
 
 // "--name=value" split into the name and the attached value.

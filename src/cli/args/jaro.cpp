@@ -3,40 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace qcli::args {
 
 namespace {
 
 constexpr double kSimilarAbove = 0.7;
 
-// Lenient decoding: a byte that starts no valid sequence stands for itself as one unit.
+// A byte that starts no valid sequence stands for itself as one unit.
 std::vector<char32_t> scalar_values(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xe  ? 3
-                         : (lead >> 3) == 0x1e ? 4
-                                               : 0;
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-    }
-    if (!valid) {
-      out.push_back(0xdc00 + lead);  // cannot collide with a decoded scalar value
-      ++i;
-      continue;
-    }
-    char32_t value = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-    }
-    out.push_back(value);
-    i += length;
-  }
+  for (std::size_t i = 0; i < text.size();) out.push_back(base::next_code_point(text, i));
   return out;
 }
 

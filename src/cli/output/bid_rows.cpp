@@ -4,13 +4,14 @@
 
 #include "cli/term/control_escape.h"
 
+#include "cli/output/status_colours.h"
 #include "cli/util/age.h"
-#include "cli/util/colours.h"
 
 namespace qcli::output {
 
 std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel> bids,
-                                        const InstanceTypeMap& types, const NameMap& creators,
+                                        const model::InstanceTypeMap& types,
+                                        const NameMap& creators,
                                         std::chrono::system_clock::time_point now) {
   std::vector<BidTableRow> rows;
   rows.reserve(bids.size());
@@ -22,7 +23,7 @@ std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel
         {.name = escape_controls(bid.name),
          .instance_type = type == types.end() ? "Unknown" : escape_controls(type->second.name),
          .region = escape_controls(bid.region.value_or("-")),
-         .status = util::colour_bid_status(bid.status),
+         .status = colour_bid_status(bid.status),
          .instances = fmt::format("{}/{}", bid.instances.size(), bid.instance_quantity),
          .created_by =
              escape_controls(creator == creators.end() ? bid.created_by : creator->second),

@@ -4,8 +4,8 @@
 
 #include "cli/term/control_escape.h"
 
+#include "cli/output/status_colours.h"
 #include "cli/util/age.h"
-#include "cli/util/colours.h"
 
 namespace qcli::output {
 
@@ -21,7 +21,7 @@ std::vector<ClusterTableRow> cluster_table_rows(
         {.name = escape_controls(cluster.name),
          .project = escape_controls(project == project_names.end() ? "unknown" : project->second),
          .region = escape_controls(cluster.region),
-         .status = util::colour_cluster_status(cluster.status),
+         .status = colour_cluster_status(cluster.status),
          .active = fmt::format("{}", active_instance_count(cluster, active)),
          .age = util::format_age_at(cluster.created_at, now)});
   }

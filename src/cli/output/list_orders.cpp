@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "cli/util/natural_compare.h"
 
 namespace qcli::output {
@@ -61,11 +62,9 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
   return pos;
 }
 
-bool continues_code_point(std::string_view text, std::size_t pos) {
-  return pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xc0) == 0x80;
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
 }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // natural_compare of two texts after the part they share, so names that share a long beginning
 // (or are equal) cost a byte comparison, not a walk through every code point. Equal text compares
@@ -74,7 +73,7 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 std::weak_ordering natural_compare_after_shared(std::string_view a, std::string_view b) {
   if (a == b) return std::weak_ordering::equivalent;
   std::size_t cut = common_prefix(a, b);
-  while (cut > 0 && (continues_code_point(a, cut) || continues_code_point(b, cut) ||
+  while (cut > 0 && (base::continues_code_point(a, cut) || base::continues_code_point(b, cut) ||
                      is_ascii_digit(a[cut - 1]))) {
     --cut;
   }

@@ -4,8 +4,8 @@
 
 #include "cli/term/control_escape.h"
 
+#include "base/utf8.h"
 #include "cli/util/unicode_class.h"
-#include "cli/util/utf8.h"
 
 namespace qcli::output {
 
@@ -35,14 +35,14 @@ std::string_view ssh_key_type(std::string_view public_key) {
   std::size_t pos = 0;
   while (pos < public_key.size()) {  // leading white space
     std::size_t next = pos;
-    if (!util::is_white_space(util::next_code_point(public_key, next))) break;
+    if (!util::is_white_space(base::next_code_point(public_key, next))) break;
     start = pos = next;
   }
   if (start == public_key.size()) return "unknown";
   std::size_t end = start;
   while (end < public_key.size()) {
     std::size_t next = end;
-    if (util::is_white_space(util::next_code_point(public_key, next))) break;
+    if (util::is_white_space(base::next_code_point(public_key, next))) break;
     end = next;
   }
   return public_key.substr(start, end - start);

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/output/instance_entry.h"
+#include "cli/model/instance_entry.h"
 #include "client/models/kubernetes_cluster_model.h"
 #include "client/models/statuses.h"
 
@@ -25,7 +25,7 @@ std::vector<std::string> names_for_fids(std::span<const std::string> fids, const
 bool is_active(client::models::InstanceStatus status);
 
 // FIDs of the active instances among `entries`.
-FidSet active_instance_fids(std::span<const InstanceEntry> entries);
+FidSet active_instance_fids(std::span<const model::InstanceEntry> entries);
 
 // How many elements of the cluster's instance list are in `active`, duplicates counted.
 std::size_t active_instance_count(const client::models::KubernetesClusterModel& cluster,

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/dynamic_library.h"
+#include "base/dynamic_library.h"
 
 // The build gives the library's file name, which carries the interpreter's ABI tag like the
 // module's own, so that builds for two interpreters can share a directory.
@@ -44,8 +44,8 @@ Library load() {
     return library;
   }
   std::string path = *directory + "/" + QCLI_COMMAND_LIBRARY_FILE;
-  if (void* handle = client::open_library(path.c_str(), kWhat, library.failure)) {
-    client::bind_function(handle, kRunCommandName, kWhat, library.run, library.failure);
+  if (void* handle = base::open_library(path.c_str(), kWhat, library.failure)) {
+    base::bind_function(handle, kRunCommandName, kWhat, library.run, library.failure);
   }
   return library;
 }
@@ -53,7 +53,7 @@ Library load() {
 }  // namespace
 
 std::expected<RunCommand, std::string> run_command_entry() {
-  const Library& library = client::loaded_once(&load);
+  const Library& library = base::loaded_once(&load);
   if (!library.failure.empty()) return std::unexpected(library.failure);
   return library.run;
 }

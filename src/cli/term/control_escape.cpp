@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "cli/util/utf8.h"
+#include "base/utf8.h"
 
 namespace qcli::term {
 namespace {
@@ -37,12 +37,12 @@ Control control_at(std::string_view text, std::size_t& pos, unsigned& value) {
     ++pos;
     return is_c0_or_del(b) ? Control::Byte : Control::None;
   }
-  const char32_t c = util::next_code_point(text, pos);
+  const char32_t c = base::next_code_point(text, pos);
   if (c >= 0x80 && c <= 0x9f) {
     value = static_cast<unsigned>(c);
     return Control::CodePoint;
   }
-  const bool lone_c1_byte = c >= util::kInvalidBase + 0x80 && c <= util::kInvalidBase + 0x9f;
+  const bool lone_c1_byte = c >= base::kInvalidBase + 0x80 && c <= base::kInvalidBase + 0x9f;
   return lone_c1_byte ? Control::Byte : Control::None;
 }
 

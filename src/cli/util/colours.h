@@ -1,10 +1,8 @@
 #pragma once
-// The fixed ANSI colours of status words; always written, whatever the terminal.
+// Fixed ANSI colours; always written, whatever the terminal.
 
 #include <string>
 #include <string_view>
-
-#include "client/models/statuses.h"
 
 namespace qcli::util {
 
@@ -16,8 +14,5 @@ inline constexpr std::string_view kReset = "\x1b[0m";
 
 // `text` between `colour` and the reset sequence.
 std::string paint(std::string_view colour, std::string_view text);
-
-std::string colour_bid_status(client::models::BidStatus status);
-std::string colour_cluster_status(client::models::KubernetesClusterStatus status);
 
 }  // namespace qcli::util

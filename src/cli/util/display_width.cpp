@@ -1,7 +1,7 @@
 #include "cli/util/display_width.h"
 
+#include "base/utf8.h"
 #include "cli/util/unicode_class.h"
-#include "cli/util/utf8.h"
 
 namespace qcli::util {
 namespace {
@@ -47,7 +47,7 @@ std::size_t display_width(std::string_view text) {
       ++width;
       ++pos;
     } else {
-      width += static_cast<std::size_t>(code_point_width(next_code_point(text, pos)));
+      width += static_cast<std::size_t>(code_point_width(base::next_code_point(text, pos)));
     }
   }
   return width;

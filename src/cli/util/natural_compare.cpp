@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "base/utf8.h"
 #include "cli/util/unicode_class.h"
-#include "cli/util/utf8.h"
 
 namespace qcli::util {
 namespace {
@@ -19,7 +19,7 @@ class Cursor {
   bool at_end() const { return current_ == kEnd; }
   bool at_digit() const { return current_ >= U'0' && current_ <= U'9'; }
 
-  void advance() { current_ = pos_ < text_.size() ? next_code_point(text_, pos_) : kEnd; }
+  void advance() { current_ = pos_ < text_.size() ? base::next_code_point(text_, pos_) : kEnd; }
   void skip_white_space() {
     while (!at_end() && is_white_space(current_)) advance();
   }

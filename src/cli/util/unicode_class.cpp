@@ -2,16 +2,16 @@
 
 #include <unicode/uchar.h>
 
-#include "cli/util/utf8.h"
+#include "base/utf8.h"
 
 namespace qcli::util {
 
 bool is_white_space(char32_t c) {
-  return c < kInvalidBase && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+  return c < base::kInvalidBase && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
 int code_point_width(char32_t c) {
-  if (c >= kInvalidBase) return 1;  // shown as one replacement character
+  if (c >= base::kInvalidBase) return 1;  // shown as one replacement character
   const auto cp = static_cast<UChar32>(c);
   if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return 0;
   const auto category = u_charType(cp);

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "base/quoted.h"
 #include "client/json/float_text.h"
-#include "client/json/quoted.h"
 #include "client/json/text_position.h"
 
 namespace qcli::client::json {
@@ -130,7 +130,7 @@ bool Cursor::describe_found_value(std::string& found) {
       std::string text;
       if (!read_string(text)) return false;
       found = "string ";
-      append_quoted(found, text);
+      base::append_quoted(found, text);
       return true;
     }
     case '[':

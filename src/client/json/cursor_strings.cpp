@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
 #include "client/json/cursor.h"
 #include "client/json/string_scan.h"
 
@@ -20,24 +21,6 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // Where the string that `p` is inside ends (its closing quote, or the end of the text), stepping
@@ -145,7 +128,7 @@ bool Cursor::read_unicode_escape(std::string& out) {
   if (!read_hex4(unit)) return false;
   if (is_low_surrogate(unit)) return fail_here(kLoneSurrogate);
   if (!is_high_surrogate(unit)) {
-    append_utf8(out, unit);
+    base::append_utf8(out, unit);
     return true;
   }
   for (const char expected : {'\\', 'u'}) {
@@ -155,7 +138,7 @@ bool Cursor::read_unicode_escape(std::string& out) {
   std::uint32_t low = 0;
   if (!read_hex4(low)) return false;
   if (!is_low_surrogate(low)) return fail_here(kLoneSurrogate);
-  append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+  base::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
   return true;
 }
 

@@ -1,19 +1,12 @@
 #pragma once
-// The quoted diagnostic form of a text: "..." with backslash escapes for quotes, backslashes, tab,
-// CR, LF and NUL, and \u{hex} for invisible and combining characters. Used by every diagnostic
-// rendering so that a message always stays on one line.
+// The error entities' name for the quoted form, which lives in base/quoted.h. Transitional: goes
+// once the error rendering calls base::append_quoted itself.
 
-#include <string>
-#include <string_view>
+#include "base/quoted.h"
 
 namespace qcli::client::json {
 
-void append_quoted(std::string& out, std::string_view text);
-
-inline std::string quoted(std::string_view text) {
-  std::string out;
-  append_quoted(out, text);
-  return out;
-}
+using base::append_quoted;
+using base::quoted;
 
 }  // namespace qcli::client::json

@@ -1,16 +1,16 @@
 #include "client/models/project_model.h"
 
-#include "client/json/quoted.h"
+#include "base/quoted.h"
 
 namespace qcli::client::models {
 
 std::string project_model_debug(const ProjectModel& project) {
   std::string out = "ProjectModel { fid: ";
-  json::append_quoted(out, project.fid);
+  base::append_quoted(out, project.fid);
   out += ", name: ";
-  json::append_quoted(out, project.name);
+  base::append_quoted(out, project.name);
   out += ", created_at: ";
-  json::append_quoted(out, project.created_at);
+  base::append_quoted(out, project.created_at);
   out += " }";
   return out;
 }

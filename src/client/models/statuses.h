@@ -47,9 +47,6 @@ inline constexpr std::array<std::string_view, 15> kInstanceStatusShownNames = {
     "StatusTerminated", "StatusRelocating", "StatusPreempting", "StatusPreempted",
     "StatusReplaced",   "StatusPaused",     "StatusError"};
 
-inline std::string_view instance_status_wire_text(InstanceStatus s) {
-  return kInstanceStatusWireTexts[static_cast<std::size_t>(s)];
-}
 // The name every table, picker, message and --json document shows for an instance status.
 inline std::string_view instance_status_debug(InstanceStatus s) {
   return kInstanceStatusShownNames[static_cast<std::size_t>(s)];

@@ -17,7 +17,7 @@ namespace {
 
 namespace models = client::models;
 
-const models::InstanceTypeModel* type_of(const api::InstanceTypeMap& types,
+const models::InstanceTypeModel* type_of(const model::InstanceTypeMap& types,
                                          const models::AuctionModel& auction) {
   auto found = types.find(auction.instance_type);
   return found == types.end() ? nullptr : &found->second;
@@ -25,7 +25,7 @@ const models::InstanceTypeModel* type_of(const api::InstanceTypeMap& types,
 
 // The availability record joined with its type; absent when the service did not list the type.
 std::optional<output::AvailabilityEntry> join_type_with_auction(
-    const api::InstanceTypeMap& types, const models::AuctionModel& auction) {
+    const model::InstanceTypeMap& types, const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
   return output::AvailabilityEntry{type->name,
@@ -40,7 +40,7 @@ std::optional<output::AvailabilityEntry> join_type_with_auction(
                                    auction.capacity};
 }
 
-std::optional<nlohmann::json> availability_json(const api::InstanceTypeMap& types,
+std::optional<nlohmann::json> availability_json(const model::InstanceTypeMap& types,
                                                 const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<nlohmann::json> availability_json(const api::InstanceTypeMap& type
                         {"win_price", output::text_or_null(auction.lowest_allocated_price)}};
 }
 
-std::string availability_table(const api::InstanceTypeMap& types,
+std::string availability_table(const model::InstanceTypeMap& types,
                                const std::vector<models::AuctionModel>& availability, bool verbose,
                                std::size_t& count) {
   std::vector<output::AvailabilityEntry> entries;

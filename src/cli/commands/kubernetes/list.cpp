@@ -39,8 +39,8 @@ std::vector<models::KubernetesClusterModel> concatenate(
   return clusters;
 }
 
-output::FidSet active_instances(const std::vector<std::vector<api::InstanceEntry>>& per_project) {
-  std::vector<api::InstanceEntry> all;
+output::FidSet active_instances(const std::vector<std::vector<model::InstanceEntry>>& per_project) {
+  std::vector<model::InstanceEntry> all;
   for (const auto& entries : per_project) all.insert(all.end(), entries.begin(), entries.end());
   return output::active_instance_fids(all);
 }

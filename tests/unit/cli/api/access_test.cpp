@@ -15,6 +15,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/join.h"
@@ -22,7 +23,6 @@
 #include "cli/api/timing.h"
 #include "cli/runtime.h"
 #include "client/http/decode_offload.h"
-#include "client/logging/log.h"
 #include "fake_service.h"
 
 namespace qcli::api {

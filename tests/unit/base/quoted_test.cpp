@@ -1,8 +1,8 @@
-#include "client/json/quoted.h"
+#include "base/quoted.h"
 
 #include <gtest/gtest.h>
 
-namespace qcli::client::json {
+namespace qcli::base {
 namespace {
 
 struct QuotedCase {
@@ -47,4 +47,4 @@ TEST(QuotedAppend, KeepsWhatIsAlreadyThere) {
 }
 
 }  // namespace
-}  // namespace qcli::client::json
+}  // namespace qcli::base

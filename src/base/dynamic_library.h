@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-namespace qcli::client {
+namespace qcli::base {
 
 // Opens `path` privately, resolving every symbol now; on failure sets `failure` to
 // "{what} could not be loaded: {reason}".
@@ -39,4 +39,4 @@ const Api& loaded_once(Api (*load)()) {
   return instance;
 }
 
-}  // namespace qcli::client
+}  // namespace qcli::base

@@ -1,4 +1,4 @@
-#include "client/logging/log.h"
+#include "base/log.h"
 
 #include <mutex>
 

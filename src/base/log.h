@@ -1,6 +1,6 @@
 #pragma once
-// A small logging facade: levels, per-record targets and one optional sink. No sink is installed and
-// the maximum level is Off by default, so records cost one atomic load and are never built.
+// A small logging facade: levels, per-record targets and one optional sink. No sink is installed
+// and the maximum level is Off by default, so records cost one atomic load and are never built.
 
 #include <atomic>
 #include <functional>

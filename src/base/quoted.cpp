@@ -1,13 +1,14 @@
 // The quoted diagnostic form. Characters that would be invisible, would change the line or would
 // combine with the character before them are written as \u{hex}, so a message stays readable.
 
-#include "client/json/quoted.h"
+#include "base/quoted.h"
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
-namespace qcli::client::json {
+#include "base/utf8.h"
+
+namespace qcli::base {
 namespace {
 
 bool needs_code_point_escape(UChar32 c) {
@@ -58,26 +59,27 @@ bool append_short_escape(std::string& out, UChar32 c) {
 void append_quoted(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + 2);
   out.push_back('"');
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int64_t>(text.size());
-  std::int64_t i = 0;
-  while (i < length) {
-    const std::int64_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Utf8Step step = decode_utf8(text, pos);
+    const std::string_view sequence = text.substr(pos, step.length);
+    pos += step.length;
+    if (!step.scalar) {
+      // Texts reach us decoded with replacement characters; keep it that way for stray bytes.
+      out += kReplacementCharacter;
+      continue;
+    }
+    const auto c = static_cast<UChar32>(*step.scalar);
     if (append_short_escape(out, c)) continue;
     if (c >= 0x20 && c < 0x7F) {
       out.push_back(static_cast<char>(c));
-    } else if (c < 0) {
-      // Texts reach us decoded with replacement characters; keep it that way for stray bytes.
-      out += "\xEF\xBF\xBD";
     } else if (needs_code_point_escape(c)) {
       fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));
     } else {
-      out.append(text.data() + start, static_cast<std::size_t>(i - start));
+      out.append(sequence);
     }
   }
   out.push_back('"');
 }
 
-}  // namespace qcli::client::json
+}  // namespace qcli::base
