@@ -13,6 +13,8 @@ WHEEL_BUILD := build/wheel
 SANITIZE_BUILD := build/sanitize
 BENCH_BUILD := build/bench
 FUZZ_SEEDS := tests/fuzz/corpus
+# CI builds with warnings as errors; a local build only shows them.
+WERROR := $(if $(CI),ON,OFF)
 
 .PHONY: deps build layers unit e2e test demo sanitize-tree asan fuzz bench clean
 
@@ -21,7 +23,8 @@ deps:
 
 build: deps
 	@CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PY) -m pip install -q --disable-pip-version-check \
-	  --no-build-isolation -C build-dir=$(WHEEL_BUILD) -C cmake.define.QCLI_BUILD_TESTS=ON .
+	  --no-build-isolation -C build-dir=$(WHEEL_BUILD) -C cmake.define.QCLI_BUILD_TESTS=ON \
+	  -C cmake.define.QCLI_WERROR=$(WERROR) .
 
 unit: build
 	@ctest --test-dir $(WHEEL_BUILD) -j $(JOBS) --output-on-failure --timeout 120 > $(WHEEL_BUILD)/ctest.log 2>&1 \
@@ -42,7 +45,7 @@ demo: build
 
 sanitize-tree: deps
 	CXX=clang++-19 cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=ON \
-	  -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+	  -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON -DQCLI_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 asan: sanitize-tree

@@ -33,6 +33,10 @@ void append_utf8(std::string& out, char32_t scalar);
 // `bytes` with each maximal subpart of an ill-formed sequence replaced by U+FFFD.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// The same for bytes the caller gives up: valid UTF-8, by far the common case, is handed back as it
+// is, so a large response body is never held twice.
+std::string decode_owned_utf8_lossy(std::string&& bytes);
+
 bool is_valid_utf8(std::string_view text);
 
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";

@@ -137,7 +137,7 @@ bool convert_argument_vector(PyObject* object, std::vector<std::string>& argv) {
 
 // Binds run's one parameter, `args`, from the fast-call vector; nullptr with TypeError set.
 PyObject* bind_args(PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-  Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
+  Py_ssize_t nargs = PyVectorcall_NARGS(static_cast<size_t>(nargsf));
   if (nargs > 1) {
     PyErr_Format(PyExc_TypeError, "%s takes %d positional arguments but %zd %s given", "run()", 1,
                  nargs, "were");

@@ -1,12 +1,13 @@
 #include "cli/signal_registration.h"
+#include "base/system_error_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -30,7 +31,7 @@ extern "C" void on_signal(int signo) {
 
 std::string failure(size_t index, int error) {
   return fmt::format("Failed to setup {} handler: {} (os error {})", kNames[index],
-                     std::strerror(error), error);
+                     base::system_error_text(error), error);
 }
 
 // Takes every pending byte out of the pipe; returns which signals they named.
@@ -53,10 +54,11 @@ void restore_saved(size_t count) {
 
 std::expected<SignalRegistration, std::string> SignalRegistration::acquire() {
   std::lock_guard lock(g_mutex);
-  if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return std::unexpected(failure(0, errno));
+  if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    return std::unexpected(failure(0, errno));
   if (g_holders == 0) {
     drain_pipe();
-    struct sigaction ours{};
+    struct sigaction ours {};
     ours.sa_handler = on_signal;
     ours.sa_flags = SA_RESTART;
     sigemptyset(&ours.sa_mask);

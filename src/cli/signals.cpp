@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "base/system_error_text.h"
 #include "cli/cleanup_registry.h"
 #include "cli/term/stdio.h"
 
@@ -31,8 +32,8 @@ int exit_status_for(int signo) {
 }
 
 std::string watcher_failure(int error) {
-  return fmt::format("Failed to setup the signal watcher: {} (os error {})", std::strerror(error),
-                     error);
+  return fmt::format("Failed to setup the signal watcher: {} (os error {})",
+                     base::system_error_text(error), error);
 }
 
 [[noreturn]] void end_process(int signo) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "client/errors/api_error.h"
-#include "client/http/utf8_lossy.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string text = qcli::client::http::decode_utf8_lossy(
-      std::string_view(reinterpret_cast<const char*>(data), size));
+  std::string text =
+      qcli::base::decode_utf8_lossy(std::string_view(reinterpret_cast<const char*>(data), size));
   bool with_entity = false;
   bool without_entity = false;
   std::string with = render<qcli::client::GetBidsV2SpotBidsGetError>(422, text, with_entity);

@@ -2,14 +2,12 @@
 
 #include <exception>
 
-#include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/channel.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include "cli/api/task_group.h"
-#include "cli/term/stdio.h"
 
 namespace asio = boost::asio;
 
@@ -22,10 +20,7 @@ std::vector<Task<std::vector<InstanceEntry>>> per_project_instance_futures(
   std::vector<Task<std::vector<InstanceEntry>>> requests;
   requests.reserve(projects.size());
   for (const auto& project : projects) {
-    std::string fid = project.fid;
-    ApiSettings own = client::api_settings_clone(settings);
-    term::write_stdout(fmt::format("Fetching instances for project: {}\n", fid));
-    requests.push_back(list_instances(std::move(own), std::move(fid)));
+    requests.push_back(list_instances(client::api_settings_clone(settings), project.fid));
   }
   return requests;
 }
@@ -37,11 +32,7 @@ Task<std::vector<std::vector<InstanceEntry>>> fetch_instances_all_projects(
 
 Task<std::vector<std::vector<InstanceEntry>>> fetch_k8s_instances_all_projects(
     const ApiSettings& settings, const std::vector<models::ProjectModel>& projects) {
-  std::vector<Task<std::vector<InstanceEntry>>> requests;
-  requests.reserve(projects.size());
-  for (const auto& project : projects)
-    requests.push_back(list_instances(client::api_settings_clone(settings), project.fid));
-  return join_all(std::move(requests));
+  return join_all(per_project_instance_futures(settings, projects));
 }
 
 Task<std::vector<std::vector<models::KubernetesClusterModel>>> fetch_clusters_all_projects(
@@ -91,9 +82,9 @@ asio::awaitable<std::optional<ProjectClusterStream::Item>> ProjectClusterStream:
 asio::awaitable<ProjectClusterStream> ProjectClusterStream::start(
     std::vector<Task<std::vector<models::KubernetesClusterModel>>> requests) {
   auto state = std::make_shared<State>(co_await asio::this_coro::executor, requests.size());
-  auto fetch = [](State& state, std::size_t index,
+  auto fetch = [](State& shared, std::size_t index,
                   Task<std::vector<models::KubernetesClusterModel>> request) -> Task<void> {
-    state.items[index].emplace(co_await std::move(request));
+    shared.items[index].emplace(co_await std::move(request));
     co_return CommandResult<void>{};
   };
   for (std::size_t i = 0; i < requests.size(); ++i) {

@@ -10,8 +10,9 @@
 
 namespace qcli::api {
 
-// Prints "Fetching instances for project: {fid}" for each project, in order, while creating the
-// not-yet-started requests; none is sent before the last line is printed.
+// One not-yet-started instance request per project, in project order. The access layer prints
+// nothing: the command prints its "Fetching instances for project: {fid}" lines, and no request is
+// sent before it awaits them.
 std::vector<Task<std::vector<InstanceEntry>>> per_project_instance_futures(
     const ApiSettings& settings, const std::vector<client::models::ProjectModel>& projects);
 

@@ -1,8 +1,8 @@
 #include "cli/term/stdio.h"
+#include "base/system_error_text.h"
 
 #include <unistd.h>
 #include <cerrno>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -27,8 +27,8 @@ CommandResult<void> write_all(int fd, std::string_view text) {
     const int error = errno;
     if (error == EINTR) continue;
     if (error == EPIPE) return {};
-    return command_error(fmt::format("Failed to write to {}: {}", stream_name(fd),
-                                     std::generic_category().message(error)));
+    return command_error(
+        fmt::format("Failed to write to {}: {}", stream_name(fd), base::system_error_text(error)));
   }
   return {};
 }

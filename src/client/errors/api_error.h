@@ -12,12 +12,12 @@
 
 #include <fmt/format.h>
 
+#include "base/quoted.h"
 #include "client/errors/error_entities.h"
 #include "client/errors/error_rendering.h"
 #include "client/errors/io_error.h"
 #include "client/errors/secret_masking.h"
 #include "client/errors/transport_error.h"
-#include "client/json/quoted.h"
 #include "client/json/read_error.h"
 
 namespace qcli::client {
@@ -63,7 +63,7 @@ template <class E>
 void response_content_debug(std::string& out, const ResponseContent<E>& content) {
   fmt::format_to(std::back_inserter(out),
                  "ResponseContent {{ status: {}, content: ", content.status);
-  json::append_quoted(out, content.content);
+  base::append_quoted(out, content.content);
   out += ", entity: ";
   if (content.entity) {
     out += "Some(";

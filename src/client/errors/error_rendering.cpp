@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/quoted.h"
 #include "client/json/float_text.h"
-#include "client/json/quoted.h"
 
 namespace qcli::client {
 namespace {
@@ -40,7 +40,7 @@ void object_debug(std::string& out, const JsonValue& value) {
   for (const auto& [key, member] : value.items()) {
     if (!first) out += ", ";
     first = false;
-    json::append_quoted(out, key);
+    base::append_quoted(out, key);
     out += ": ";
     json_value_debug(out, member);
   }
@@ -64,7 +64,7 @@ void json_value_debug(std::string& out, const JsonValue& value) {
       return;
     case JsonValue::value_t::string:
       out += "String(";
-      json::append_quoted(out, value.get_ref<const std::string&>());
+      base::append_quoted(out, value.get_ref<const std::string&>());
       out += ')';
       return;
     case JsonValue::value_t::array:
@@ -84,7 +84,7 @@ void json_value_debug(std::string& out, const JsonValue& value) {
 void validation_error_loc_inner_debug(std::string& out, const ValidationErrorLocInner& inner) {
   if (const auto* text = std::get_if<std::string>(&inner.value)) {
     out += "String(";
-    json::append_quoted(out, *text);
+    base::append_quoted(out, *text);
     out += ')';
   } else {
     fmt::format_to(std::back_inserter(out), "Integer({})", std::get<std::int32_t>(inner.value));
@@ -95,9 +95,9 @@ void validation_error_debug(std::string& out, const ValidationError& error) {
   out += "ValidationError { loc: ";
   list_debug(out, error.loc, validation_error_loc_inner_debug);
   out += ", msg: ";
-  json::append_quoted(out, error.msg);
+  base::append_quoted(out, error.msg);
   out += ", type: ";
-  json::append_quoted(out, error.type);
+  base::append_quoted(out, error.type);
   out += " }";
 }
 
@@ -127,7 +127,7 @@ void unknown_value_error_debug(std::string& out, const UnknownValue& entity) {
 
 void decode_error_debug(std::string& out, const json::ReadError& error) {
   out += "Decode(Error(";
-  json::append_quoted(out, error.message);
+  base::append_quoted(out, error.message);
   fmt::format_to(std::back_inserter(out), ", line: {}, column: {}))", error.line, error.column);
 }
 

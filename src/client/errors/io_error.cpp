@@ -4,13 +4,13 @@
 
 #include <fmt/format.h>
 
-#include "client/json/quoted.h"
+#include "base/quoted.h"
 
 namespace qcli::client {
 
 void io_error_debug(std::string& out, const IoError& error) {
   fmt::format_to(std::back_inserter(out), "Os {{ code: {}, message: ", error.code);
-  json::append_quoted(out, error.message);
+  base::append_quoted(out, error.message);
   out += " }";
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/quoted.h"
 #include "client/json/json_string_writer.h"
-#include "client/json/quoted.h"
 
 namespace qcli::client {
 namespace {
@@ -23,7 +23,7 @@ void mask_one(std::string& text, std::string_view secret, std::size_t from) {
 
 // `text` as it shows inside a quoted diagnostic text.
 std::string quoted_inside(std::string_view text) {
-  std::string quoted = json::quoted(text);
+  std::string quoted = base::quoted(text);
   return quoted.substr(1, quoted.size() - 2);
 }
 

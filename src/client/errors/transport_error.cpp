@@ -1,6 +1,6 @@
 #include "client/errors/transport_error.h"
 
-#include "client/json/quoted.h"
+#include "base/quoted.h"
 
 namespace qcli::client {
 
@@ -28,9 +28,9 @@ void transport_error_debug(std::string& out, const TransportError& error) {
   out += "HttpError { kind: ";
   out += transport_error_kind_name(error.kind);
   out += ", url: ";
-  json::append_quoted(out, error.url);
+  base::append_quoted(out, error.url);
   out += ", cause: ";
-  json::append_quoted(out, error.cause);
+  base::append_quoted(out, error.cause);
   out += " }";
 }
 

@@ -1,10 +1,10 @@
 // The outcome of a transfer once libcurl reports it done: the response, or the transport error
 // that tells why it failed, in our words where libcurl's would mislead.
+#include "base/system_error_text.h"
 #include "client/http/curl_transfer.h"
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include <curl/header.h>
@@ -127,7 +127,7 @@ std::optional<std::string> CurlTransfer::descriptor_refusal(CURLcode code) const
   }
   if (!is_descriptor_shortage(error)) return std::nullopt;
   return "too many open files: the system refused a socket for a new connection (" +
-         std::generic_category().message(static_cast<int>(error)) + ")";
+         base::system_error_text(static_cast<int>(error)) + ")";
 }
 
 // A redirect of an https request to a scheme it may not follow.

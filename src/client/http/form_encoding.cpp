@@ -12,7 +12,8 @@ bool is_kept(unsigned char c) {
 
 void append_form_encoded(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (is_kept(c)) {
       out += static_cast<char>(c);
     } else if (c == ' ') {

@@ -105,7 +105,8 @@ QueryPairs pairs_named(std::string_view name, const std::vector<std::string>& va
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
-  for (unsigned char c : text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\' || c < 0x20) {
       append_escape(out, c);
     } else {

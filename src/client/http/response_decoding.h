@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/utf8.h"
 #include "client/errors/api_error.h"
 #include "client/http/http_response.h"
-#include "client/http/utf8_lossy.h"
 #include "client/json/read_error.h"
 
 namespace qcli::client::http {
@@ -28,7 +28,7 @@ std::optional<json::ReadError> content_type_refusal(const std::optional<std::str
 template <class E>
 ApiError<E> error_response_failure(HttpResponse& response) {
   if (response.body_error) return ApiError<E>::transport(std::move(*response.body_error));
-  std::string text = decode_utf8_lossy(std::move(response.body));
+  std::string text = base::decode_owned_utf8_lossy(std::move(response.body));
   auto entity = read_error_entity<E>(text);
   return ApiError<E>::response_error(
       ResponseContent<E>{response.status, std::move(text), std::move(entity)});
@@ -42,7 +42,7 @@ std::expected<T, ApiError<E>> decode_response(HttpResponse& response,
   if (response.body_error) {
     return std::unexpected(ApiError<E>::transport(std::move(*response.body_error)));
   }
-  std::string text = decode_utf8_lossy(std::move(response.body));
+  std::string text = base::decode_owned_utf8_lossy(std::move(response.body));
   if (auto refusal = content_type_refusal(response.content_type, expected_type)) {
     return std::unexpected(ApiError<E>::decode(std::move(*refusal)));
   }

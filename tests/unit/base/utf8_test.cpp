@@ -63,8 +63,8 @@ TEST_P(DecodeTest, StepsThroughScalarsAndMaximalSubparts) {
   EXPECT_EQ(is_valid_utf8(GetParam().text), all_valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases), [](const auto& info) {
-  std::string name(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases), [](const auto& test) {
+  std::string name(test.param.name);
   for (char& c : name)
     if (c == ' ' || c == '+') c = '_';
   return name;

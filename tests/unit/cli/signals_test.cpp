@@ -90,7 +90,7 @@ TEST_P(SignalWatcherExit, EndsABusyProcessWithTheSignalsStatusAfterTheCleanup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, SignalWatcherExit, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::to_string(info.param.signo); });
+                         [](const auto& test) { return std::to_string(test.param.signo); });
 
 }  // namespace
 }  // namespace qcli

@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Failure::Error, OnCancel::Throws},
                       FailureCase{Failure::OutOfRange, OnCancel::ReturnsAnError},
                       FailureCase{Failure::OutOfRange, OnCancel::Throws}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-      return std::string(info.param.failure == Failure::Error ? "Error" : "OutOfRange") +
-             (info.param.on_cancel == OnCancel::Throws ? "OthersThrow" : "OthersReturn");
+    [](const ::testing::TestParamInfo<FailureCase>& test) {
+      return std::string(test.param.failure == Failure::Error ? "Error" : "OutOfRange") +
+             (test.param.on_cancel == OnCancel::Throws ? "OthersThrow" : "OthersReturn");
     });
 
 TEST(Join, ResultsComeInInputOrderWhateverOrderTheTasksEndIn) {

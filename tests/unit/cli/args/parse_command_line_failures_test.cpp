@@ -320,9 +320,9 @@ TEST_P(Failures, HaveKindStreamAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, Failures, testing::ValuesIn(help_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 INSTANTIATE_TEST_SUITE_P(UsageErrors, Failures, testing::ValuesIn(usage_error_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(UsageName, ComesFromTheProgramPath) {
   auto parsed = parse_command_line({"/opt/tools/corva", "instance", "list", "--jsn"});

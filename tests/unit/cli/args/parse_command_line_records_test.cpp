@@ -178,7 +178,7 @@ TEST_P(ParsedRecords, GiveTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ParsedRecords, testing::ValuesIn(record_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ParseCommandLine, EmptyVectorGivesNoCommand) {
   auto parsed = parse_command_line({});

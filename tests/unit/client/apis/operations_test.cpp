@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"data":[]})", "GET /v2/spot/bids?name=my+bid HTTP/1.1"},
         RequestCase{"CancelBid", CALL(cancel_bid_v2_spot_bids_bid_fid_delete(s, "b 1*")), "",
                     "DELETE /v2/spot/bids/b+1* HTTP/1.1"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 #undef CALL
 
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kRefusal + "application/octet-stream" + kRefusalEnd},
         ContentCase{"FirstOfTwo", "Content-Type: text/html\r\nContent-Type: application/json\r\n",
                     kRefusal + "text/html" + kRefusalEnd}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(OperationsTest, JsonThatDoesNotReadIsADecodeErrorWithPosition) {
   server_.respond(200, "application/json", "{\"data\":[]}");

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsentCase{"ControlInString", "\"a\x01\""},
                       AbsentCase{"NestedTooDeep", std::string(128, '[') + std::string(128, ']')},
                       AbsentCase{"NestedFarTooDeep", std::string(100000, '[')}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(EntityReadingDepth, AcceptsNestingJustBelowTheLimit) {
   std::string body = std::string(127, '[') + std::string(127, ']');

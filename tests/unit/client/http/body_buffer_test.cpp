@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"many_blocks", 0, {700000, 700000, 700000, 700000, 700000}},
                       BodyCase{"chunk_larger_than_a_block", 0, {10, 3 * kMiB, 10}},
                       BodyCase{"declared", 3 * kMiB, {kMiB, kMiB, kMiB}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BodyBuffer, ClearedForTheNextResponse) {
   BodyBuffer buffer;

@@ -1,13 +1,13 @@
 // Lossy UTF-8 decoding of response bodies.
 
-#include "client/http/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-namespace qcli::client::http {
+namespace qcli::base {
 namespace {
 
 constexpr const char* kR = "\xEF\xBF\xBD";  // U+FFFD
@@ -21,17 +21,18 @@ class Utf8Lossy : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Lossy, ReplacesEachMaximalInvalidSubsequence) {
   EXPECT_EQ(decode_utf8_lossy(std::string_view(GetParam().bytes)), GetParam().text);
-  EXPECT_EQ(decode_utf8_lossy(std::string(GetParam().bytes)), GetParam().text);
+  EXPECT_EQ(decode_owned_utf8_lossy(std::string(GetParam().bytes)), GetParam().text);
   // Invalid bytes past a long valid stretch, which is skipped in words.
   std::string stretch(37, 'a');
   EXPECT_EQ(decode_utf8_lossy(stretch + GetParam().bytes), stretch + GetParam().text);
+  EXPECT_EQ(decode_owned_utf8_lossy(stretch + GetParam().bytes), stretch + GetParam().text);
 }
 
 // A large body is decoded without a second copy of itself when it is valid.
 TEST(Utf8LossyBody, ValidBytesGivenUpAreHandedBackInPlace) {
   std::string body = std::string(1 << 20, 'a') + "\xC3\xA9";
   const char* bytes = body.data();
-  std::string text = decode_utf8_lossy(std::move(body));
+  std::string text = decode_owned_utf8_lossy(std::move(body));
   EXPECT_EQ(text.data(), bytes);
   EXPECT_EQ(text.size(), (1u << 20) + 2);
 }
@@ -54,4 +55,4 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"\xF0\x9F\x98\xC3\xA9", std::string(kR) + "\xC3\xA9"}));
 
 }  // namespace
-}  // namespace qcli::client::http
+}  // namespace qcli::base
