@@ -14,7 +14,7 @@ SANITIZE_BUILD := build/sanitize
 BENCH_BUILD := build/bench
 FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
-WERROR := $(if $(CI),ON,OFF)
+WERROR ?= $(if $(CI),ON,OFF)
 
 .PHONY: deps build layers unit e2e test demo sanitize-tree asan fuzz bench clean
 
