@@ -30,6 +30,7 @@ model::InstanceTypeMap catalogue() {
   add("it_C0", "cpu-only", 0);
   add("it_AE1", "Ärger-GPU", 1);
   add("it_AE2", "ÄRGER-duo", 2);
+  add("it_BOX", "Big-Box", 4);
   add("it_MAX", "huge", std::numeric_limits<std::int32_t>::max());
   add("it_SIG", "ΟΔΟΣ", 1);
   return types;
@@ -53,14 +54,14 @@ struct Case {
 TEST(ResolveInstanceType, NamesFidsNamesAndGpuSpecs) {
   const auto types = catalogue();
   const Case cases[] = {
-      {"it_A8", {"it_A8"}},         // a FID key, exactly
-      {"IT_A8", {}},                // FIDs are case-sensitive
-      {"H100_80GB", {"it_H8"}},     // by name, any case, before the GPU-spec reading
-      {"a100_80gb.8x", {"it_A8"}},  // by name first
-      {"8xa100", {"it_A8"}},        // {N}x{G}
-      {"8XA100", {"it_A8"}},        // read in lower case
-      {"+8xa100", {"it_A8"}},       // a sign is part of the count
-      {"a100.8x", {"it_A8"}},       // {G}.{N}x
+      {"it_A8", {"it_A8"}},      // a FID key, exactly
+      {"IT_A8", {}},             // FIDs are case-sensitive
+      {"H100_80GB", {"it_H8"}},  // by name, any case, before the GPU-spec reading
+      {"BIG-box", {"it_BOX"}},   // a name in any case, which no GPU-spec reading finds
+      {"8xa100", {"it_A8"}},     // {N}x{G}
+      {"8XA100", {"it_A8"}},     // read in lower case
+      {"+8xa100", {"it_A8"}},    // a sign is part of the count
+      {"a100.8x", {"it_A8"}},    // {G}.{N}x
       {"a100.+8x", {"it_A8"}},
       {"8x", {"it_A8", "it_H8"}},  // every type with 8 GPUs
       {".8x", {"it_A8", "it_H8"}},
