@@ -54,8 +54,14 @@ std::vector<std::string> names(const BidInstances& found) {
 TEST(FindBidInstances, EveryPageInNaturalOrderWithItsPrintedSteps) {
   FakeService fake(fixture(), 2);
   ScriptedChooser chooser;
+  TimedLabels timed;
   auto outcome = find(fake, "train", chooser);
   ASSERT_TRUE(outcome.result) << outcome.result.error().message();
+  EXPECT_EQ(timed.labels(),
+            (std::vector<std::string>{"GET /v2/spot/bids?name=train",
+                                      "GET /v2/instances?project=proj_a&bid_fid_in=bid_t",
+                                      "GET /v2/instances?project=proj_a&bid_fid_in=bid_t",
+                                      "GET /v2/instances?project=proj_a&bid_fid_in=bid_t"}));
   EXPECT_EQ(outcome.result->bid.fid, "bid_t");
   EXPECT_EQ(names(*outcome.result),
             (std::vector<std::string>{"node-1", "node-2", "node-3", "node-10", "node-20"}));

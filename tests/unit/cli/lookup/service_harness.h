@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../api/fake_service.h"
+#include "base/log.h"
 #include "cli/api/settings.h"
 #include "cli/lookup/chooser.h"
 #include "cli/runtime.h"
@@ -107,6 +109,30 @@ inline std::string fail_requests(FakeService& fake, const std::string& path, int
   return "ResponseError(ResponseContent { status: " + std::to_string(status) + ", content: \"" +
          body + "\", entity: None })";
 }
+
+// Keeps the labels of the timing records offered while it lives ("GET /v2/projects", without
+// " took {elapsed}").
+class TimedLabels {
+ public:
+  TimedLabels() {
+    log::set_sink([this](const log::Record& r) { keep(r); }, log::Level::Debug);
+  }
+  ~TimedLabels() { log::set_sink({}, log::Level::Off); }
+  std::vector<std::string> labels() {
+    std::lock_guard lock(mutex_);
+    return labels_;
+  }
+
+ private:
+  void keep(const log::Record& record) {
+    if (record.target != "_qcli::api") return;
+    const auto took = record.message.find(" took ");
+    std::lock_guard lock(mutex_);
+    labels_.emplace_back(record.message.substr(0, took));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> labels_;
+};
 
 // The paths of the API requests the fake has seen, with their raw queries.
 inline std::vector<std::string> requests(FakeService& fake) {
