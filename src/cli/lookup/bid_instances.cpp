@@ -1,0 +1,71 @@
+#include "cli/lookup/bid_instances.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cli/output/bid_lines.h"
+#include "cli/output/list_orders.h"
+#include "cli/term/control_escape.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::lookup {
+namespace {
+
+using client::models::BidModel;
+using term::escape_controls;
+
+// The one bid of that name, or the one the user picks among several.
+api::Task<BidModel> find_bid(const client::ApiSettings& settings, const std::string& bid_name,
+                             const Chooser& choose) {
+  auto bids = co_await api::find_bids_by_name(settings, bid_name);
+  if (!bids) co_return std::unexpected(std::move(bids.error()));
+  if (bids->empty()) co_return command_error(fmt::format("Bid '{}' not found", bid_name));
+  if (bids->size() == 1) co_return std::move(bids->front());
+
+  if (auto written = term::write_stdout(
+          fmt::format("Found {} bids with name '{}':\n", bids->size(), escape_controls(bid_name)));
+      !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto chosen = co_await choose_one(choose, "Select which bid to connect to",
+                                    output::bid_choice_items(*bids));
+  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  co_return std::move((*bids)[*chosen]);
+}
+
+}  // namespace
+
+api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::string bid_name,
+                                           Chooser choose) {
+  if (auto written =
+          term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(bid_name)));
+      !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto bid = co_await find_bid(settings, bid_name, choose);
+  if (!bid) co_return std::unexpected(std::move(bid.error()));
+
+  if (auto written = term::write_stdout(fmt::format(
+          "Found bid '{}' (FID: {}) in project '{}'\nFetching instances for this bid...\n",
+          escape_controls(bid->name), escape_controls(bid->fid), escape_controls(bid->project)));
+      !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto instances = co_await api::list_bid_instances(std::move(settings), bid->project, bid->fid);
+  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  if (instances->empty()) {
+    co_return command_error(fmt::format(
+        "No instances found for bid '{}'. The bid may not have any instances yet.", bid_name));
+  }
+
+  output::instance_name_order(*instances);
+  if (auto written = term::write_stdout(fmt::format("Found {} instance(s) for bid '{}'\n",
+                                                    instances->size(), escape_controls(bid_name)));
+      !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  co_return BidInstances{std::move(*bid), std::move(*instances)};
+}
+
+}  // namespace qcli::lookup

@@ -1,0 +1,17 @@
+#include "cli/lookup/chooser.h"
+
+#include <utility>
+
+namespace qcli::lookup {
+
+api::Task<std::size_t> choose_one(const Chooser& chooser, std::string prompt,
+                                  std::vector<std::string> items) {
+  constexpr const char* kFailed = "Failed to get user selection";
+  const std::size_t count = items.size();
+  auto chosen = co_await chooser(std::move(prompt), std::move(items));
+  if (!chosen) co_return std::unexpected(std::move(chosen.error()).context(kFailed));
+  if (*chosen >= count) co_return command_error(kFailed);
+  co_return *chosen;
+}
+
+}  // namespace qcli::lookup

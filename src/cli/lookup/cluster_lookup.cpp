@@ -1,0 +1,37 @@
+#include "cli/lookup/cluster_lookup.h"
+
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cli/output/cluster_lines.h"
+#include "cli/term/control_escape.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::lookup {
+
+api::Task<client::models::KubernetesClusterModel> resolve_cluster(client::ApiSettings settings,
+                                                                  std::string project,
+                                                                  std::string query,
+                                                                  Chooser choose) {
+  if (query.starts_with("clust_")) co_return co_await api::get_cluster(std::move(settings), query);
+
+  auto clusters = co_await api::list_clusters(std::move(settings), std::move(project));
+  if (!clusters) co_return std::unexpected(std::move(clusters.error()));
+  std::erase_if(*clusters, [&](const auto& cluster) { return cluster.name != query; });
+  if (clusters->empty()) co_return command_error(fmt::format("Cluster '{}' not found", query));
+  if (clusters->size() == 1) co_return std::move(clusters->front());
+
+  if (auto written = term::write_stdout(fmt::format(
+          "Found {} clusters with name '{}':\n", clusters->size(), term::escape_controls(query)));
+      !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto chosen =
+      co_await choose_one(choose, "Select cluster", output::cluster_choice_items(*clusters));
+  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  co_return std::move((*clusters)[*chosen]);
+}
+
+}  // namespace qcli::lookup

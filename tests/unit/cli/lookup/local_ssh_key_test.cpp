@@ -1,0 +1,130 @@
+// The user's own key among the platform's, from the public key files under a temporary HOME; and
+// the existence test.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/lookup/local_ssh_key.h"
+#include "cli/lookup/path_exists.h"
+
+namespace qcli::lookup {
+namespace {
+
+namespace fs = std::filesystem;
+using client::models::NewSshKeyModel;
+
+// A fresh directory to serve as HOME; the previous HOME is put back afterwards.
+class TemporaryHome {
+ public:
+  explicit TemporaryHome(const std::string& leaf = "home") {
+    char pattern[] = "/tmp/qcli-home-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    home_ = root_ / leaf;
+    fs::create_directories(home_ / ".ssh");
+    if (const char* old = std::getenv("HOME")) old_ = old;
+    ::setenv("HOME", home_.c_str(), 1);
+  }
+  ~TemporaryHome() {
+    if (old_) {
+      ::setenv("HOME", old_->c_str(), 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+    fs::remove_all(root_);
+  }
+  void write(const std::string& file, const std::string& content) const {
+    std::ofstream(home_ / ".ssh" / file, std::ios::binary) << content;
+  }
+  fs::path ssh(const std::string& file) const { return home_ / ".ssh" / file; }
+
+ private:
+  fs::path root_;
+  fs::path home_;
+  std::optional<std::string> old_;
+};
+
+NewSshKeyModel key(std::string fid, std::string public_key) {
+  NewSshKeyModel k;
+  k.fid = std::move(fid);
+  k.name = "name-" + k.fid;
+  k.public_key = std::move(public_key);
+  return k;
+}
+
+const std::vector<NewSshKeyModel> kPlatformKeys = {
+    key("sshkey_rsa", "ssh-rsa AAAArsa laptop"),
+    key("sshkey_ed", "ssh-ed25519 AAAAed desktop"),
+    key("sshkey_dsa", "  ssh-dss\tAAAAdsa\n"),
+    key("sshkey_ed_again", "ssh-ed25519 AAAAed another comment"),
+};
+
+std::optional<std::string> matched() {
+  auto found = match_local_ssh_key(kPlatformKeys);
+  if (!found) return std::nullopt;
+  return found->fid;
+}
+
+TEST(MatchLocalSshKey, WithoutHomeNothingMatches) {
+  TemporaryHome home;
+  home.write("id_ed25519.pub", "ssh-ed25519 AAAAed me@here\n");
+  ::unsetenv("HOME");
+  EXPECT_EQ(matched(), std::nullopt);
+}
+
+TEST(MatchLocalSshKey, AHomeThatIsNotUtf8MatchesNothing) {
+  TemporaryHome home("bad-\xff");
+  home.write("id_ed25519.pub", "ssh-ed25519 AAAAed me@here\n");
+  EXPECT_EQ(matched(), std::nullopt);
+}
+
+TEST(MatchLocalSshKey, TheLastFileAloneIsEnough) {
+  TemporaryHome home;
+  home.write("id_dsa.pub", "ssh-dss AAAAdsa other-comment\n");
+  EXPECT_EQ(matched(), "sshkey_dsa");
+}
+
+TEST(MatchLocalSshKey, TheFirstMatchingFileDecidesThenTheFirstKey) {
+  TemporaryHome home;
+  home.write("id_rsa.pub", "ssh-rsa AAAArsa\n");            // the platform's first key
+  home.write("id_ed25519.pub", "ssh-ed25519 AAAAed me\n");  // tried first: it wins
+  EXPECT_EQ(matched(), "sshkey_ed");
+}
+
+TEST(MatchLocalSshKey, FilesThatMatchNothingOrCannotBeReadAreSkipped) {
+  TemporaryHome home;
+  fs::create_directory(home.ssh("id_ed25519.pub"));              // cannot be read as a file
+  home.write("id_rsa.pub", "ssh-rsa AAAArsa \xff\n");            // not UTF-8
+  home.write("id_ecdsa.pub", "ecdsa-sha2-nistp256 AAAAnone\n");  // no platform key
+  home.write("id_dsa.pub", "ssh-dss AAAAdsa\n");
+  EXPECT_EQ(matched(), "sshkey_dsa");
+}
+
+TEST(MatchLocalSshKey, NoFilesNoMatch) {
+  TemporaryHome home;
+  EXPECT_EQ(matched(), std::nullopt);
+  home.write("id_rsa.pub", "ssh-rsa AAAAother\n");
+  EXPECT_EQ(matched(), std::nullopt);
+}
+
+TEST(PathExists, TrueOnlyWhenMetadataCanBeRead) {
+  TemporaryHome home;
+  home.write("config", "");
+  EXPECT_TRUE(path_exists(home.ssh("config")));
+  EXPECT_TRUE(path_exists(home.ssh("")));
+  EXPECT_FALSE(path_exists(home.ssh("missing")));
+  EXPECT_FALSE(path_exists(home.ssh("config/below-a-file")));
+  fs::create_symlink(home.ssh("missing"), home.ssh("dangling"));
+  EXPECT_FALSE(path_exists(home.ssh("dangling")));  // links are followed
+}
+
+}  // namespace
+}  // namespace qcli::lookup
