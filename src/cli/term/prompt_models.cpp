@@ -1,5 +1,6 @@
 #include "cli/term/prompt_models.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
@@ -21,11 +22,19 @@ bool is_char(Key key, char lower) {
 SelectModel::SelectModel(std::string prompt, std::vector<std::string> items)
     : prompt_(std::move(prompt)), items_(std::move(items)) {}
 
-std::vector<std::string> SelectModel::frame() const {
+// Scrolls no further than needed to keep the highlighted item in view.
+std::vector<std::string> SelectModel::frame(std::size_t rows) {
+  const std::size_t shown = rows < 2 ? items_.size() : std::min(items_.size(), rows - 1);
+  if (highlighted_ < top_) top_ = highlighted_;
+  if (highlighted_ >= top_ + shown) top_ = highlighted_ + 1 - shown;
+  top_ = std::min(top_, items_.size() - shown);
   std::vector<std::string> lines{prompt_ + ":"};
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    lines.push_back((i == highlighted_ ? "> " : "  ") + items_[i]);
+  for (std::size_t i = top_; i < top_ + shown; ++i) lines.push_back(item_line(i));
   return lines;
+}
+
+std::string SelectModel::item_line(std::size_t i) const {
+  return (i == highlighted_ ? "> " : "  ") + items_[i];
 }
 
 PromptStep SelectModel::press(Key key) {
@@ -54,12 +63,9 @@ MultiSelectModel::MultiSelectModel(std::string prompt, std::vector<std::string> 
   chosen_.resize(items_.size(), false);
 }
 
-std::vector<std::string> MultiSelectModel::frame() const {
-  std::vector<std::string> lines{prompt_ + ":"};
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    lines.push_back(fmt::format("{} {} {}", i == highlighted_ ? ">" : " ",
-                                chosen_[i] ? "[x]" : "[ ]", items_[i]));
-  return lines;
+std::string MultiSelectModel::item_line(std::size_t i) const {
+  return fmt::format("{} {} {}", i == highlighted_ ? ">" : " ", chosen_[i] ? "[x]" : "[ ]",
+                     items_[i]);
 }
 
 PromptStep MultiSelectModel::press(Key key) {
@@ -86,7 +92,7 @@ std::string MultiSelectModel::answer_line() const {
 ConfirmModel::ConfirmModel(std::string prompt, std::optional<bool> default_answer)
     : prompt_(std::move(prompt)), default_answer_(default_answer) {}
 
-std::vector<std::string> ConfirmModel::frame() const {
+std::vector<std::string> ConfirmModel::frame(std::size_t) {
   const char* choices = !default_answer_ ? "[y/n] " : *default_answer_ ? "[Y/n] " : "[y/N] ";
   return {fmt::format("{} {}", prompt_, choices)};
 }

@@ -105,10 +105,10 @@ PromptResult<void> PromptTerminal::write(std::string_view bytes) const {
   return {};
 }
 
-std::size_t PromptTerminal::columns() const {
+PromptTerminal::Size PromptTerminal::size() const {
   winsize size{};
-  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_col;
+  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
 }
 
 }  // namespace qcli::term

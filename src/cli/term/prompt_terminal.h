@@ -28,8 +28,12 @@ class PromptTerminal {
 
   PromptResult<void> write(std::string_view bytes) const;
 
-  // Columns of the terminal now; 0 when it does not say.
-  std::size_t columns() const;
+  // The size of the terminal now; 0 for what it does not say.
+  struct Size {
+    std::size_t columns = 0;
+    std::size_t rows = 0;
+  };
+  Size size() const;
 
  private:
   PromptTerminal(boost::asio::posix::stream_descriptor descriptor, int fd)

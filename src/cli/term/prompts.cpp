@@ -18,8 +18,9 @@ namespace {
 // only when a batch of keys changed it.
 asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanvas& canvas,
                                            PromptModel& model) {
-  auto shown = model.frame();
-  if (auto drawn = terminal.write(canvas.draw(shown, terminal.columns())); !drawn) co_return drawn;
+  auto size = terminal.size();
+  auto shown = model.frame(size.rows);
+  if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
   while (true) {
     auto keys = co_await terminal.read_keys();
     if (!keys) co_return std::unexpected(keys.error());
@@ -28,11 +29,11 @@ asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanva
       if (step == PromptStep::Answered) co_return PromptResult<void>{};
       if (step == PromptStep::Interrupted) co_return std::unexpected(PromptError::Interrupted);
     }
-    auto frame = model.frame();
+    size = terminal.size();
+    auto frame = model.frame(size.rows);
     if (frame == shown) continue;
     shown = std::move(frame);
-    if (auto drawn = terminal.write(canvas.draw(shown, terminal.columns())); !drawn)
-      co_return drawn;
+    if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
   }
 }
 

@@ -24,11 +24,11 @@ PromptStep press_all(PromptModel& model, const std::vector<Key>& keys) {
 
 TEST(SelectModel, DrawsThePromptAndMarksTheHighlightedItem) {
   SelectModel model("Select project", kItems);
-  EXPECT_EQ(model.frame(), (std::vector<std::string>{"Select project:", "> alpha (p1)",
-                                                     "  beta (p2)", "  gamma (p3)"}));
+  EXPECT_EQ(model.frame(0), (std::vector<std::string>{"Select project:", "> alpha (p1)",
+                                                      "  beta (p2)", "  gamma (p3)"}));
   model.press(kDown);
-  EXPECT_EQ(model.frame()[1], "  alpha (p1)");
-  EXPECT_EQ(model.frame()[2], "> beta (p2)");
+  EXPECT_EQ(model.frame(0)[1], "  alpha (p1)");
+  EXPECT_EQ(model.frame(0)[2], "> beta (p2)");
 }
 
 struct SelectCase {
@@ -58,6 +58,41 @@ TEST_P(SelectKeys, MoveTheHighlight) {
 INSTANTIATE_TEST_SUITE_P(Table, SelectKeys, ::testing::ValuesIn(kSelectCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+struct ScrollCase {
+  const char* name;
+  std::size_t rows;
+  std::vector<std::vector<Key>> presses;  // a frame is drawn after each group
+  std::vector<std::string> frame;         // the last one
+};
+
+const ScrollCase kScrollCases[] = {
+    {"AllItemsFit", 7, {{}}, {"Pick:", "> a", "  b", "  c", "  d", "  e", "  f"}},
+    {"UnknownHeightShowsAll", 0, {{}}, {"Pick:", "> a", "  b", "  c", "  d", "  e", "  f"}},
+    {"OnlyWhatFitsBelowThePrompt", 4, {{}}, {"Pick:", "> a", "  b", "  c"}},
+    {"ScrollsOneItemPastTheBottom", 4, {{kDown}, {kDown}, {kDown}}, {"Pick:", "  b", "  c", "> d"}},
+    {"StaysWhileTheHighlightIsInView",
+     4,
+     {{kDown, kDown, kDown}, {kUp}},
+     {"Pick:", "  b", "> c", "  d"}},
+    {"ScrollsBackAtTheTop", 4, {{kEnd}, {kUp, kUp, kUp}}, {"Pick:", "> c", "  d", "  e"}},
+    {"WrapsToTheEndOfTheList", 4, {{kUp}}, {"Pick:", "  d", "  e", "> f"}},
+};
+
+class SelectScroll : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(SelectScroll, KeepsTheHighlightInView) {
+  SelectModel model("Pick", {"a", "b", "c", "d", "e", "f"});
+  std::vector<std::string> frame;
+  for (const auto& keys : GetParam().presses) {
+    press_all(model, keys);
+    frame = model.frame(GetParam().rows);
+  }
+  EXPECT_EQ(frame, GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SelectScroll, ::testing::ValuesIn(kScrollCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(SelectModel, EnterAnswersWithTheHighlightedItem) {
   SelectModel model("Select cluster", kItems);
   EXPECT_EQ(press_all(model, {kDown, kEnter}), PromptStep::Answered);
@@ -78,7 +113,7 @@ TEST(PromptModels, CtrlCAndEscapeInterruptEveryPrompt) {
 
 TEST(MultiSelectModel, DrawsHighlightAndChoiceMarks) {
   MultiSelectModel model("Select SSH key(s) to authorize", kItems, {false, true});
-  EXPECT_EQ(model.frame(),
+  EXPECT_EQ(model.frame(0),
             (std::vector<std::string>{"Select SSH key(s) to authorize:", "> [ ] alpha (p1)",
                                       "  [x] beta (p2)", "  [ ] gamma (p3)"}));
 }
@@ -93,7 +128,7 @@ TEST(MultiSelectModel, SpaceTogglesTheHighlightedItemAndEnterAnswers) {
 
 TEST(MultiSelectModel, NothingPreselectedAndNothingChosen) {
   MultiSelectModel model("Keys", kItems, {});
-  EXPECT_EQ(model.frame()[3], "  [ ] gamma (p3)");
+  EXPECT_EQ(model.frame(0)[3], "  [ ] gamma (p3)");
   EXPECT_EQ(model.press(kEnter), PromptStep::Answered);
   EXPECT_TRUE(model.chosen().empty());
   EXPECT_EQ(model.answer_line(), "Keys: ");
@@ -132,7 +167,7 @@ class ConfirmKeys : public ::testing::TestWithParam<ConfirmCase> {};
 TEST_P(ConfirmKeys, ShowTheDefaultAndAnswer) {
   const auto& c = GetParam();
   ConfirmModel model("Go on?", c.default_answer);
-  EXPECT_EQ(model.frame(), std::vector<std::string>{c.frame});
+  EXPECT_EQ(model.frame(0), std::vector<std::string>{c.frame});
   EXPECT_EQ(press_all(model, c.keys), c.step);
   if (c.step == PromptStep::Answered) {
     EXPECT_EQ(model.answer_line(), c.answer_line);

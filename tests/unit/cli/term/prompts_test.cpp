@@ -35,14 +35,14 @@ bool same_mode(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// A pseudo-terminal of 80 columns: the prompt gets the terminal end, the test types on the
-// controlling end and reads what the prompt drew there.
+// A pseudo-terminal of 80 columns and 24 rows unless told: the prompt gets the terminal end, the
+// test types on the controlling end and reads what the prompt drew there.
 class Pty {
  public:
-  Pty() {
+  explicit Pty(unsigned short rows = 24) {
     winsize size{};
     size.ws_col = 80;
-    size.ws_row = 24;
+    size.ws_row = rows;
     if (::openpty(&controller_, &terminal_, nullptr, nullptr, &size) != 0) return;
     ::fcntl(controller_, F_SETFL, ::fcntl(controller_, F_GETFL) | O_NONBLOCK);
     before_ = mode();
@@ -173,6 +173,15 @@ TEST(SelectOnTerminal, RedrawsTheListInPlaceAfterAMove) {
   EXPECT_EQ(chosen, 1u);
   EXPECT_EQ(pty.drawn(), std::string(kFirstFrame) + "\r\x1b[3A\x1b[JPick:\r\n  a\r\n> b\r\n  c" +
                              finish_bytes("Pick: b"));
+}
+
+TEST(SelectOnTerminal, ShowsWhatFitsOnALowTerminal) {
+  Pty pty(3);
+  auto chosen = drive(run_select_prompt({"Pick", kItems, pty.fd()}), pty, {"\x1b[B", "\x1b[B\r"});
+  EXPECT_EQ(chosen, 2u);
+  EXPECT_EQ(pty.drawn(),
+            "\x1b[?25lPick:\r\n> a\r\n  b\r\x1b[2A\x1b[JPick:\r\n  a\r\n> b"
+            "\r\x1b[2A\x1b[JPick: c\r\n\x1b[?25h");
 }
 
 TEST(MultiSelectOnTerminal, TogglesWithSpaceFromThePreselection) {
