@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "base/system_error_text.h"
-#include "cli/cleanup_registry.h"
+#include "cli/term/cleanup_registry.h"
 #include "cli/term/stdio.h"
 
 namespace qcli {

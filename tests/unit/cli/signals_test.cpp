@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli/cleanup_registry.h"
+#include "cli/term/cleanup_registry.h"
 #include "scratch_files.h"
 
 namespace qcli {

@@ -1,4 +1,4 @@
-#include "cli/cleanup_registry.h"
+#include "cli/term/cleanup_registry.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "cli/cleanup_registry.h"
+#include "cli/term/cleanup_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_files.h"
+#include "../scratch_files.h"
 
 namespace qcli {
 namespace {

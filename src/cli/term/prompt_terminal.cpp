@@ -1,0 +1,114 @@
+#include "cli/term/prompt_terminal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <utility>
+#include <variant>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "cli/term/stdio.h"
+
+namespace asio = boost::asio;
+
+namespace qcli::term {
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence before it counts as the Escape key. A
+// terminal sends the bytes of one key together; across a slow link they may come a little apart.
+constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+
+constexpr auto kAwaitTuple = asio::as_tuple(asio::use_awaitable);
+
+std::unexpected<PromptError> failed() {
+  return std::unexpected(PromptError::TerminalFailed);
+}
+
+// A reading descriptor of our own on the terminal device of `fd`, or -1. Asio makes a
+// descriptor it waits on non-blocking, and that flag belongs to the open file description: on a
+// duplicate it would reach standard error itself, shared with the shell and other processes. A
+// fresh opening of the device has a description of its own.
+int own_opening(int fd) {
+  char path[256];
+  if (::ttyname_r(fd, path, sizeof path) != 0) return -1;
+  const int own = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (own < 0) return -1;
+  struct stat theirs {};
+  struct stat ours {};
+  if (::fstat(fd, &theirs) != 0 || ::fstat(own, &ours) != 0 || theirs.st_rdev != ours.st_rdev) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+}  // namespace
+
+PromptResult<PromptTerminal> PromptTerminal::open(const asio::any_io_executor& executor, int fd) {
+  const int own = own_opening(fd);
+  if (own < 0) return failed();
+  asio::posix::stream_descriptor descriptor(executor);
+  boost::system::error_code error;
+  descriptor.assign(own, error);
+  if (error) {
+    ::close(own);
+    return failed();
+  }
+  return PromptTerminal(std::move(descriptor), fd);
+}
+
+asio::awaitable<PromptResult<std::vector<Key>>> PromptTerminal::read_keys() {
+  while (true) {
+    auto readable = co_await wait_readable(decoder_.pending());
+    if (!readable) co_return std::unexpected(readable.error());
+    if (!*readable) co_return decoder_.finish();
+    auto keys = read_available();
+    if (!keys || !keys->empty()) co_return keys;
+  }
+}
+
+asio::awaitable<PromptResult<bool>> PromptTerminal::wait_readable(bool with_time_limit) {
+  using asio::experimental::awaitable_operators::operator||;
+  constexpr auto kRead = asio::posix::descriptor_base::wait_read;
+  if (!with_time_limit) {
+    auto [error] = co_await descriptor_.async_wait(kRead, kAwaitTuple);
+    if (error) co_return failed();
+    co_return true;
+  }
+  asio::steady_timer timer(descriptor_.get_executor(), kEscapeWait);
+  auto first =
+      co_await (descriptor_.async_wait(kRead, kAwaitTuple) || timer.async_wait(kAwaitTuple));
+  if (first.index() == 1) co_return false;
+  if (std::get<0>(std::get<0>(first))) co_return failed();
+  co_return true;
+}
+
+PromptResult<std::vector<Key>> PromptTerminal::read_available() {
+  char buffer[64];
+  const ssize_t n = ::read(descriptor_.native_handle(), buffer, sizeof buffer);
+  if (n > 0) return decoder_.feed({buffer, static_cast<std::size_t>(n)});
+  // Nothing there after all (another reader was quicker) is no failure; end of file is a hang-up.
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return std::vector<Key>{};
+  return failed();
+}
+
+PromptResult<void> PromptTerminal::write(std::string_view bytes) const {
+  if (!write_all(fd_, bytes)) return failed();
+  return {};
+}
+
+PromptTerminal::Size PromptTerminal::size() const {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+}  // namespace qcli::term

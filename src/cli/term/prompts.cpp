@@ -1,0 +1,84 @@
+#include "cli/term/prompts.h"
+
+#include <utility>
+
+#include <boost/asio/this_coro.hpp>
+
+#include "cli/term/prompt_models.h"
+#include "cli/term/prompt_render.h"
+#include "cli/term/prompt_terminal.h"
+#include "cli/term/raw_mode.h"
+
+namespace asio = boost::asio;
+
+namespace qcli::term {
+namespace {
+
+// Draws the model and feeds it keys until it is answered or interrupted. A frame is drawn again
+// only when a batch of keys changed it.
+asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanvas& canvas,
+                                           PromptModel& model) {
+  auto size = terminal.size();
+  auto shown = model.frame(size.rows);
+  if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
+  while (true) {
+    auto keys = co_await terminal.read_keys();
+    if (!keys) co_return std::unexpected(keys.error());
+    for (Key key : *keys) {
+      const PromptStep step = model.press(key);
+      if (step == PromptStep::Answered) co_return PromptResult<void>{};
+      if (step == PromptStep::Interrupted) co_return std::unexpected(PromptError::Interrupted);
+    }
+    size = terminal.size();
+    auto frame = model.frame(size.rows);
+    if (frame == shown) continue;
+    shown = std::move(frame);
+    if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
+  }
+}
+
+// Runs the model on the terminal `fd` in raw mode. On an answer the frame gives way to the
+// model's answer line; otherwise it is erased. Either is written while the terminal is still raw,
+// so its line end is exactly CR LF, and then the mode found is put back.
+asio::awaitable<PromptResult<void>> run_prompt(int fd, PromptModel& model) {
+  if (::isatty(fd) != 1) co_return std::unexpected(PromptError::NotATerminal);
+  auto terminal = PromptTerminal::open(co_await asio::this_coro::executor, fd);
+  if (!terminal) co_return std::unexpected(terminal.error());
+  auto raw = RawMode::enter(fd);
+  if (!raw) co_return std::unexpected(PromptError::TerminalFailed);
+  PromptCanvas canvas;
+  auto result = co_await answer(*terminal, canvas, model);
+  auto last = terminal->write(result ? canvas.finish(model.answer_line()) : canvas.abandon());
+  const bool restored = !raw->restore();
+  if (result && !(last && restored)) co_return std::unexpected(PromptError::TerminalFailed);
+  co_return result;
+}
+
+}  // namespace
+
+asio::awaitable<PromptResult<std::size_t>> run_select_prompt(SelectPrompt prompt) {
+  if (prompt.items.empty()) co_return std::unexpected(PromptError::NoItems);
+  SelectModel model(std::move(prompt.prompt), std::move(prompt.items));
+  auto result = co_await run_prompt(prompt.fd, model);
+  if (!result) co_return std::unexpected(result.error());
+  co_return model.highlighted();
+}
+
+asio::awaitable<PromptResult<std::vector<std::size_t>>> run_multi_select_prompt(
+    MultiSelectPrompt prompt) {
+  if (prompt.items.empty()) co_return std::unexpected(PromptError::NoItems);
+  MultiSelectModel model(std::move(prompt.prompt), std::move(prompt.items),
+                         std::move(prompt.preselected));
+  auto result = co_await run_prompt(prompt.fd, model);
+  if (!result) co_return std::unexpected(result.error());
+  co_return model.chosen();
+}
+
+asio::awaitable<PromptResult<bool>> run_confirm_prompt(ConfirmPrompt prompt) {
+  ConfirmModel model(std::move(prompt.prompt), prompt.default_answer);
+  auto result = co_await run_prompt(prompt.fd, model);
+  if (!result) co_return std::unexpected(result.error());
+  co_return model.answer();
+}
+
+}  // namespace qcli::term
