@@ -1,8 +1,19 @@
 #include "cli/lookup/chooser.h"
 
+#include <string_view>
 #include <utility>
 
+#include "cli/term/prompts.h"
+
 namespace qcli::lookup {
+
+Chooser terminal_chooser() {
+  return [](std::string prompt, std::vector<std::string> items) -> api::Task<std::size_t> {
+    auto chosen = co_await term::run_select_prompt({std::move(prompt), std::move(items)});
+    if (!chosen) co_return command_error(std::string(term::prompt_error_text(chosen.error())));
+    co_return *chosen;
+  };
+}
 
 api::Task<std::size_t> choose_one(const Chooser& chooser, std::string prompt,
                                   std::vector<std::string> items) {

@@ -17,6 +17,9 @@ namespace qcli::lookup {
 using Chooser = std::function<boost::asio::awaitable<CommandResult<std::size_t>>(
     std::string prompt, std::vector<std::string> items)>;
 
+// The chooser of a person at a terminal: the single-choice prompt on standard error.
+Chooser terminal_chooser();
+
 // Runs the chooser; any failure of it, or a position outside `items`, becomes the command error
 // "Failed to get user selection" (the prompt's own error kept as its cause).
 api::Task<std::size_t> choose_one(const Chooser& chooser, std::string prompt,
