@@ -63,6 +63,13 @@ char32_t next_code_point(std::string_view text, std::size_t& pos) {
   return *step.scalar;
 }
 
+std::vector<char32_t> code_points(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t scalar) {
   auto unit = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
   if (scalar < 0x80) {

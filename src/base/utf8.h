@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qcli::base {
 
@@ -26,6 +27,9 @@ inline constexpr char32_t kInvalidBase = 0x110000;
 // The scalar value at `pos` (which must be < text.size()); advances `pos` past it. An ill-formed
 // sequence gives kInvalidBase + its first byte and advances by that one byte.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
+
+// Every `next_code_point` of `text` in order: one unit per scalar value or per ill-formed byte.
+std::vector<char32_t> code_points(std::string_view text);
 
 // Appends the encoding of `scalar`, which must be a Unicode scalar value.
 void append_utf8(std::string& out, char32_t scalar);

@@ -11,19 +11,11 @@ namespace {
 
 constexpr double kSimilarAbove = 0.7;
 
-// A byte that starts no valid sequence stands for itself as one unit.
-std::vector<char32_t> scalar_values(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) out.push_back(base::next_code_point(text, i));
-  return out;
-}
-
 }  // namespace
 
 double jaro(std::string_view a_text, std::string_view b_text) {
-  std::vector<char32_t> a = scalar_values(a_text);
-  std::vector<char32_t> b = scalar_values(b_text);
+  std::vector<char32_t> a = base::code_points(a_text);
+  std::vector<char32_t> b = base::code_points(b_text);
   if (a.empty() && b.empty()) return 1.0;
   if (a.empty() || b.empty()) return 0.0;
 
