@@ -21,7 +21,8 @@ TRAIN_CREATED = ago(days=12, hours=3)
 def fixture(**changes):
     """The stored fixture with the created_at of cluster "train" set so its age prints known."""
     data = json.loads(FIXTURE_FILE.read_text())
-    data["clusters"][0]["created_at"] = TRAIN_CREATED
+    train = next(c for c in data["clusters"] if c["fid"] == "clust_train")
+    train["created_at"] = TRAIN_CREATED
     data.update(changes)
     return data
 
@@ -202,7 +203,7 @@ def test_a_failing_joined_request_ends_the_command(fake_service_factory):
 
 
 def test_the_cluster_prompt_on_a_terminal(fake_service_factory, tmp_path):
-    """The clusters are offered in cluster order; Down and Enter choose the second, "staging"."""
+    """The clusters are offered in cluster order, not the service's; Down and Enter choose the second."""
     fake = fake_service_factory(fixture=fixture())
     outcome = tmp_path / "outcome.json"
     env = clean_env(**fake.api_env(), QCLI_TEST_OUTCOME=str(outcome), TERM="xterm")
