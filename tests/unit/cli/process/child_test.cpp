@@ -92,6 +92,8 @@ TEST(RunChild, ConnectsStreamsAsAsked) {
   struct StreamCase {
     Streams streams;
     const char* script;
+    const char* output = "";  // what reaches us of the script's "echo out; echo err >&2"
+    const char* error = "";
   };
   // /proc/$$ is the shell itself: inside $(...), /proc/self would be the substitution's process.
   const std::vector<StreamCase> cases = {
@@ -101,15 +103,21 @@ TEST(RunChild, ConnectsStreamsAsAsked) {
        "test \"$(readlink /proc/$$/fd/2)\" = /dev/null"},
       {{Input::Empty, Output::Capture, Output::Capture},
        "test -p /proc/$$/fd/0 && test -z \"$(cat)\" && test -p /proc/$$/fd/1 && "
-       "test -p /proc/$$/fd/2"},
+       "test -p /proc/$$/fd/2",
+       "out\n",
+       "err\n"},
       {{Input::Null, Output::Capture, Output::Discard},
        "test \"$(readlink /proc/$$/fd/0)\" = /dev/null && test -p /proc/$$/fd/1 && "
-       "test \"$(readlink /proc/$$/fd/2)\" = /dev/null"},
+       "test \"$(readlink /proc/$$/fd/2)\" = /dev/null",
+       "out\n"},
   };
   for (const auto& c : cases) {
-    auto finished = run({"sh", "-c", c.script}, c.streams);
+    auto finished =
+        run({"sh", "-c", std::string(c.script) + " && echo out && echo err >&2"}, c.streams);
     ASSERT_TRUE(finished);
     EXPECT_EQ(finished->status.code, 0) << c.script << "\n" << finished->error;
+    EXPECT_EQ(finished->output, c.output) << c.script;
+    EXPECT_EQ(finished->error, c.error) << c.script;
   }
 }
 
