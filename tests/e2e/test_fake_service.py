@@ -263,6 +263,33 @@ def test_upsert_moves_state_along(fake):
     assert (record["status"], record["instances"], record["name"]) == ("Allocated", ["i1"], "b1")
 
 
+def test_scheduled_changes_come_with_the_polls_they_follow(fake):
+    fake.schedule("/v2/spot/bids/b1", after=2, collection="bids", record={"fid": "b1", "status": "Allocated"})
+    fake.schedule("/v2/spot/bids/*", after=1, collection="instances",
+                  record={"fid": "i1", "ssh_destination": "203.0.113.1"})
+    seen = []
+    for _ in range(4):
+        seen.append(get_json(fake, "/v2/spot/bids/b1")[1]["status"])
+        seen.append(get_json(fake, "/v2/instances?project=proj_a&bid_fid_in=b1")[1]["data"][0]["ssh_destination"])
+    assert seen == ["Open", None, "Open", "203.0.113.1", "Allocated", "203.0.113.1", "Allocated", "203.0.113.1"]
+
+
+def test_a_scheduled_change_never_made_is_a_problem(fake):
+    fake.schedule("/v2/spot/bids/b1", after=5, collection="bids", record={"fid": "b1", "status": "Allocated"})
+    get_json(fake, "/v2/spot/bids/b1")
+    assert fake.take_problems() == ["scheduled change never made: bids b1 after 5 x GET /v2/spot/bids/b1"]
+
+
+@pytest.mark.parametrize("change, message", [
+    ({"path": "/x", "after": -1, "collection": "bids", "record": {"fid": "b"}}, "after"),
+    ({"path": "/x", "after": 0, "collection": "nope", "record": {"fid": "b"}}, "unknown collection"),
+    ({"path": "/x", "after": 0, "collection": "bids", "record": {}}, "fid"),
+])
+def test_a_malformed_schedule_is_refused(fake, change, message):
+    status, _, body = fake.request("POST", "/_fake/schedule", change, authorised=False)
+    assert status == 400 and message in json.loads(body)["detail"]
+
+
 def logged_soon(fake, polls=200):
     """The logged paths once the first request has arrived (the server logs it in its own thread)."""
     for _ in range(polls):

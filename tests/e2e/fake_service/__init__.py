@@ -24,6 +24,10 @@ Control API (no bearer needed, never logged, never counted as API connections):
   POST /_fake/clear-injections
   POST /_fake/latency           {"ms": N}, added before every API answer
   POST /_fake/upsert            {"collection": name, "record": {...}}, merged by "fid" or appended
+  POST /_fake/schedule          {"path": glob, "method", "after": N, "collection", "record"}: the record is
+                                merged (as by upsert) just before the API request that follows N matching
+                                ones is served, so the state changes while a client polls; a change never
+                                made is a problem
   GET  /_fake/problems          what a test did not mean to happen: requests no route serves, faults of
                                 the fake itself, injections that never matched
   POST /_fake/forget-problems   for a test that caused them on purpose

@@ -4,6 +4,7 @@ import json
 
 from .errors import HttpError, not_found
 from .injection import read_rule
+from .schedule import read_change
 
 
 def json_body(body):
@@ -66,6 +67,11 @@ def upsert(state, body):
     return state.store.upsert(request.get("collection"), request.get("record"))
 
 
+def schedule(state, body):
+    state.schedule.add(read_change(json_body(body)))
+    return {"ok": True}
+
+
 CONTROL_ROUTES = {
     ("GET", "/_fake/log"): get_log,
     ("GET", "/_fake/connections"): get_connections,
@@ -77,6 +83,7 @@ CONTROL_ROUTES = {
     ("POST", "/_fake/clear-injections"): clear_injections,
     ("POST", "/_fake/latency"): set_latency,
     ("POST", "/_fake/upsert"): upsert,
+    ("POST", "/_fake/schedule"): schedule,
 }
 
 

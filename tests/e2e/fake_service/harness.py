@@ -196,3 +196,9 @@ class FakeService:
     def upsert(self, collection, record):
         """Merges a record into a collection by its fid (or adds it), e.g. to allocate a bid mid-test."""
         return self.control("POST", "upsert", {"collection": collection, "record": record})
+
+    def schedule(self, path, after, collection, record, method="GET"):
+        """Merges `record` into `collection` just before the request that follows `after` requests matching
+        method and path (a glob), e.g. a bid allocated on its third poll."""
+        self.control("POST", "schedule", {"path": path, "method": method, "after": after,
+                                          "collection": collection, "record": record})

@@ -80,6 +80,7 @@ class FakeHandler(BaseHTTPRequestHandler):
             state.count_api_connection()
         pairs = [[name, value] for name, value in parse_qsl(raw_query, keep_blank_values=True)]
         state.record(self.log_entry(path, raw_query, pairs, body))
+        state.apply_due_changes(self.command, path)
         rule = state.rules.take(self.command, path, pairs)
         delay_ms = state.latency_ms + (rule.latency_ms if rule else 0)
         if delay_ms and not self.hold(delay_ms / 1000, path, raw_query):

@@ -3,12 +3,14 @@
 import threading
 
 from .injection import Rules
+from .schedule import Schedule
 
 
 class ServiceState:
     def __init__(self, store, api_key, latency_ms):
         self.store = store
         self.rules = Rules()
+        self.schedule = Schedule()
         self.api_key = api_key
         self.latency_ms = latency_ms
         self.stopping = threading.Event()
@@ -58,12 +60,19 @@ class ServiceState:
         """What went wrong so far, injections that never matched included."""
         with self._lock:
             found = list(self._problems)
-        return found + [f"injection never matched: {rule.describe()}" for rule in self.rules.unmatched()]
+        return (found + [f"injection never matched: {rule.describe()}" for rule in self.rules.unmatched()]
+                + [f"scheduled change never made: {change.describe()}" for change in self.schedule.never_applied()])
 
     def forget_problems(self):
         with self._lock:
             self._problems.clear()
         self.rules.forget_unmatched()
+        self.schedule.forget_pending()
+
+    def apply_due_changes(self, method, path):
+        """Makes the scheduled changes that this request is the first to see."""
+        for change in self.schedule.due(method, path):
+            self.store.upsert(change.collection, change.record)
 
     def authorised(self, header_value):
         return header_value == f"Bearer {self.api_key}"

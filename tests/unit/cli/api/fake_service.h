@@ -24,6 +24,9 @@ class FakeService {
   const std::string& url() const { return url_; }
   nlohmann::json log();                     // the API requests so far
   void inject(const nlohmann::json& rule);  // POST /_fake/inject
+  // POST /_fake/schedule: {"path", "method", "after", "collection", "record"}, a change of state
+  // made just before the request that follows `after` matching ones.
+  void schedule(const nlohmann::json& change);
   int connections();                        // TCP connections that carried API requests
   // API requests whose client closed the connection while their answer was held back.
   std::size_t aborted();

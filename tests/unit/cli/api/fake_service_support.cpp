@@ -99,6 +99,9 @@ nlohmann::json FakeService::log() {
 void FakeService::inject(const nlohmann::json& rule) {
   control("POST", "/_fake/inject", rule.dump());
 }
+void FakeService::schedule(const nlohmann::json& change) {
+  control("POST", "/_fake/schedule", change.dump());
+}
 int FakeService::connections() {
   return control("GET", "/_fake/connections")["count"].get<int>();
 }

@@ -1,0 +1,117 @@
+#include "cli/process/child.h"
+
+#include <signal.h>
+#include <sys/pidfd.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/deferred.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
+
+#include "cli/process/spawn_child.h"
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+namespace qcli::process {
+namespace {
+
+using Descriptor = asio::posix::stream_descriptor;
+
+Descriptor adopt(const asio::any_io_executor& executor, UniqueFd fd) {
+  Descriptor descriptor(executor);
+  if (fd.valid()) descriptor.assign(fd.release());
+  return descriptor;
+}
+
+// Reads the stream to its end. A stream that is not captured has no descriptor: the read ends at
+// once with bad_descriptor, which `read_failure` passes over.
+auto capture(Descriptor& stream, std::string& into) {
+  return asio::async_read(stream, asio::dynamic_buffer(into), asio::deferred);
+}
+
+std::optional<OsError> read_failure(const Descriptor& stream, const error_code& ec) {
+  if (!stream.is_open() || !ec || ec == asio::error::eof) return std::nullopt;
+  return OsError{ec.category() == boost::system::system_category() ? ec.value() : EIO};
+}
+
+ExitStatus exit_status(const siginfo_t& info) {
+  if (info.si_code == CLD_EXITED) return ExitStatus{info.si_status, std::nullopt};
+  return ExitStatus{std::nullopt, info.si_status};
+}
+
+// Reaps the child once its descriptor reports the exit. A wake-up that finds no exit, or a wait
+// cancelled while the child is being killed, waits again: a child is never left unreaped.
+asio::awaitable<OsResult<ExitStatus>> reap(Descriptor& exit) {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(exit.native_handle()), &info, WEXITED | WNOHANG) == 0) {
+      if (info.si_pid != 0) co_return exit_status(info);
+    } else if (errno == EINTR) {
+      continue;
+    } else {
+      co_return std::unexpected(OsError{errno});
+    }
+    auto [ec] =
+        co_await exit.async_wait(Descriptor::wait_read, asio::as_tuple(asio::use_awaitable));
+    if (ec && ec != asio::error::operation_aborted) co_return std::unexpected(OsError{ec.value()});
+  }
+}
+
+// Reaps a child killed because its caller stopped waiting; the caller has set that cancellation
+// aside already (else this await would end at once). A second request does not cut the reaping
+// short: a child is never left unreaped.
+asio::awaitable<void> reap_killed(Descriptor& exit) {
+  const bool throwing = co_await asio::this_coro::throw_if_cancelled();
+  co_await asio::this_coro::throw_if_cancelled(false);
+  co_await reap(exit);
+  co_await asio::this_coro::throw_if_cancelled(throwing);
+}
+
+bool cancellation_requested(asio::cancellation_type state) {
+  return state != asio::cancellation_type::none;
+}
+
+}  // namespace
+
+asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Streams streams) {
+  if (cancellation_requested((co_await asio::this_coro::cancellation_state).cancelled()))
+    throw boost::system::system_error(asio::error::operation_aborted);
+  auto spawned = spawn_child(argv, streams);
+  if (!spawned) co_return std::unexpected(spawned.error());
+
+  const auto executor = co_await asio::this_coro::executor;
+  Descriptor exit = adopt(executor, std::move(spawned->exit));
+  Descriptor output = adopt(executor, std::move(spawned->output));
+  Descriptor error = adopt(executor, std::move(spawned->error));
+
+  Finished finished;
+  auto [order, output_ec, output_size, error_ec, error_size, exit_ec] =
+      co_await asio::experimental::make_parallel_group(
+          capture(output, finished.output), capture(error, finished.error),
+          exit.async_wait(Descriptor::wait_read, asio::deferred))
+          .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
+
+  const auto aborted = [](const error_code& ec) { return ec == asio::error::operation_aborted; };
+  if (aborted(output_ec) || aborted(error_ec) || aborted(exit_ec)) {
+    ::pidfd_send_signal(exit.native_handle(), SIGKILL, nullptr, 0);
+    co_await asio::this_coro::reset_cancellation_state();
+    co_await reap_killed(exit);
+    throw boost::system::system_error(asio::error::operation_aborted);
+  }
+  auto status = co_await reap(exit);
+  if (!status) co_return std::unexpected(status.error());
+  if (auto failure = read_failure(output, output_ec)) co_return std::unexpected(*failure);
+  if (auto failure = read_failure(error, error_ec)) co_return std::unexpected(*failure);
+  finished.status = *status;
+  co_return finished;
+}
+
+}  // namespace qcli::process

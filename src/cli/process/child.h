@@ -1,0 +1,56 @@
+#pragma once
+// Child processes started without a shell and awaited on the event loop, which they never block:
+// posix_spawnp with an explicit argument vector, captured streams read as the loop sees them
+// readable, and the exit seen through a process descriptor (pidfd) before it is reaped. No fork,
+// no SIGCHLD handler, no blocking wait.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "cli/process/os_error.h"
+
+namespace qcli::process {
+
+template <class T>
+using OsResult = std::expected<T, OsError>;
+
+// Where a child's standard input comes from: the null device, or a pipe already closed at our end.
+enum class Input { Null, Empty };
+// What becomes of a child's standard output or standard error: read whole, or the null device.
+enum class Output { Capture, Discard };
+
+struct Streams {
+  Input input = Input::Null;
+  Output output = Output::Capture;
+  Output error = Output::Capture;
+};
+
+// How a child ended: its exit code, or else the signal that ended it.
+struct ExitStatus {
+  std::optional<int> code;
+  std::optional<int> signal;
+
+  bool success() const { return code == 0; }
+};
+
+struct Finished {
+  ExitStatus status;
+  std::string output;  // the bytes of standard output, when captured
+  std::string error;   // the bytes of standard error, when captured
+};
+
+// Starts argv[0], found through the search path, with `argv` as its argument vector; environment
+// and working directory inherited, every signal at its default disposition and none blocked (the
+// host interpreter ignores SIGPIPE, and a child must not inherit that). Ends once the child has
+// ended and its captured streams are closed. A failure to start it is an OsError.
+//
+// Cancelling the wait (terminal cancellation) kills the child with SIGKILL, reaps it, and then
+// ends with operation_aborted, as any cancelled operation of the loop does.
+boost::asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv,
+                                                     Streams streams);
+
+}  // namespace qcli::process

@@ -1,0 +1,16 @@
+#pragma once
+// A failure of the operating system, kept as its errno value; users see the system's own text.
+
+#include <string>
+
+#include "base/system_error_text.h"
+
+namespace qcli::process {
+
+struct OsError {
+  int code = 0;  // the errno value
+
+  std::string text() const { return base::system_error_text(code); }
+};
+
+}  // namespace qcli::process

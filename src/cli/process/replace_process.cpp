@@ -1,0 +1,55 @@
+#include "cli/process/replace_process.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cli/process/spawn_child.h"
+
+namespace qcli::process {
+namespace {
+
+// Ignored signals stay ignored across exec, and the mask is kept: both are put to their defaults
+// for the new program and back when the exec fails. Handlers need nothing: exec resets them.
+class DefaultSignalsForExec {
+ public:
+  DefaultSignalsForExec() {
+    struct sigaction deflt {};
+    deflt.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0) continue;
+      if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN &&
+          ::sigaction(signal, &deflt, nullptr) == 0)
+        ignored_.push_back(signal);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, &mask_);
+  }
+  ~DefaultSignalsForExec() {
+    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (int signal : ignored_) ::sigaction(signal, &ignore, nullptr);
+  }
+  DefaultSignalsForExec(const DefaultSignalsForExec&) = delete;
+  DefaultSignalsForExec& operator=(const DefaultSignalsForExec&) = delete;
+
+ private:
+  std::vector<int> ignored_;
+  sigset_t mask_;
+};
+
+}  // namespace
+
+OsError replace_process_with(const std::vector<std::string>& argv) {
+  if (argv.empty()) return OsError{EINVAL};
+  std::vector<char*> pointers = argument_pointers(argv);
+  DefaultSignalsForExec defaults;
+  ::execvp(pointers[0], pointers.data());
+  return OsError{errno};
+}
+
+}  // namespace qcli::process

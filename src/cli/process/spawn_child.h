@@ -1,0 +1,27 @@
+#pragma once
+// The start of a child, apart from how it is awaited: the descriptors the parent keeps.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/process/child.h"
+#include "cli/process/unique_fd.h"
+
+namespace qcli::process {
+
+struct SpawnedChild {
+  UniqueFd exit;    // the child's process descriptor, readable once it has ended
+  UniqueFd output;  // read end of standard output, when captured
+  UniqueFd error;   // read end of standard error, when captured
+};
+
+// Starts the child as `run_child` describes; every descriptor is close-on-exec.
+OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams streams);
+
+// The argument vector as execvp and posix_spawnp take it, ended by a null pointer. The pointers
+// point into `argv`, which must outlive them.
+std::vector<char*> argument_pointers(const std::vector<std::string>& argv);
+
+}  // namespace qcli::process

@@ -1,0 +1,92 @@
+// Waiting until a bid's instances can be reached, or the bid has ended.
+
+#include <fmt/format.h>
+
+#include "cli/api/access.h"
+#include "cli/term/control_escape.h"
+#include "cli/term/stdio.h"
+#include "cli/wait/status_line.h"
+#include "cli/wait/timed_waits.h"
+
+namespace qcli::wait {
+namespace {
+
+namespace models = client::models;
+
+struct InstanceCounts {
+  std::int32_t listed = 0;
+  std::int32_t ready = 0;  // with an SSH destination
+};
+
+InstanceCounts count_instances(const std::vector<models::InstanceModel>& instances) {
+  InstanceCounts counts;
+  for (const auto& instance : instances) {
+    ++counts.listed;
+    if (instance.ssh_destination && !instance.ssh_destination->empty()) ++counts.ready;
+  }
+  return counts;
+}
+
+std::string instances_status(models::BidStatus status, InstanceCounts counts,
+                             std::int32_t expected) {
+  const auto word = models::bid_status_text(status);
+  if (counts.ready < counts.listed)
+    return fmt::format("{} | Instances: {}/{} ({} provisioning)", word, counts.ready, expected,
+                       counts.listed - counts.ready);
+  return fmt::format("{} | Instances: {}/{}", word, counts.ready, expected);
+}
+
+std::string running_message(std::int32_t ready, const std::string& bid_name) {
+  return fmt::format("\n\nAll {} instance(s) are now running!\nUse 'qcli ssh {}' to connect.\n",
+                     ready, term::escape_controls(bid_name));
+}
+
+}  // namespace
+
+api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid_fid,
+                                   std::string bid_name,
+                                   std::optional<std::int32_t> expected_count) {
+  return wait_for_instances(std::move(settings), std::move(bid_fid), std::move(bid_name),
+                            expected_count, kInstanceWaitTiming);
+}
+
+api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid_fid,
+                                   std::string bid_name, std::optional<std::int32_t> expected_count,
+                                   WaitTiming timing) {
+  auto opened =
+      term::write_stdout("Waiting for instance(s) to start... (press Ctrl+C to cancel)\n");
+  if (!opened) co_return std::unexpected(std::move(opened.error()));
+  const WaitClock clock(timing);
+  Spinner spinner;
+  for (;;) {
+    if (clock.past_limit()) {
+      auto closed = term::write_stdout("\n");
+      if (!closed) co_return std::unexpected(std::move(closed.error()));
+      co_return command_error("Timeout waiting for instances to start (10 minutes)");
+    }
+    auto bid = co_await api::get_bid(settings, bid_fid);
+    if (!bid) co_return std::unexpected(std::move(bid.error()));
+    auto instances = co_await api::list_bid_instances(settings, bid->project, bid_fid);
+    if (!instances) co_return std::unexpected(std::move(instances.error()));
+
+    const InstanceCounts counts = count_instances(*instances);
+    const std::int32_t expected = expected_count.value_or(bid->instance_quantity);
+    auto drawn = write_status_line(spinner, clock.elapsed(),
+                                   instances_status(bid->status, counts, expected));
+    if (!drawn) co_return std::unexpected(std::move(drawn.error()));
+
+    if (bid->status == models::BidStatus::Allocated && counts.ready >= expected) {
+      auto done = term::write_stdout(running_message(counts.ready, bid_name));
+      if (!done) co_return std::unexpected(std::move(done.error()));
+      co_return false;
+    }
+    if (bid->status == models::BidStatus::Terminated) {
+      auto done = term::write_stdout("\n");
+      if (!done) co_return std::unexpected(std::move(done.error()));
+      co_return true;
+    }
+    co_await clock.pause();
+  }
+}
+
+}  // namespace qcli::wait

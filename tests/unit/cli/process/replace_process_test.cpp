@@ -1,0 +1,59 @@
+// Replacing the process: the new program starts with default signals, and a failure leaves the
+// host's dispositions and mask as they were.
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli/process/child.h"
+#include "cli/process/replace_process.h"
+#include "cli/runtime.h"
+#include "host_signals.h"
+
+namespace qcli::process {
+namespace {
+
+constexpr const char* kReplaceNow = "QCLI_TEST_REPLACE_PROCESS";
+
+// Run as a child by the test below (skipped otherwise): becomes `cat /proc/self/status`.
+TEST(ReplaceProcessChild, BecomesCat) {
+  if (::getenv(kReplaceNow) == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+  qcli::testing::HostSignals host;
+  OsError failed = replace_process_with({"cat", "/proc/self/status"});
+  FAIL() << "exec failed: " << failed.text();
+}
+
+TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
+  ::setenv(kReplaceNow, "1", 1);
+  Runtime runtime;
+  auto finished = runtime.block_on(
+      run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesCat"}, Streams{}));
+  ::unsetenv(kReplaceNow);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(finished->status.code, 0) << finished->output;
+  EXPECT_EQ(qcli::testing::status_field(finished->output, "Name"), "cat");
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigIgn"), 0u);
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigBlk"), 0u);
+}
+
+TEST(ReplaceProcess, AFailureComesBackAndRestoresTheHostsSignals) {
+  qcli::testing::HostSignals host;
+
+  OsError failed = replace_process_with({"/nonexistent/ssh", "ubuntu@h"});
+  EXPECT_EQ(failed.code, ENOENT);
+  EXPECT_EQ(failed.text(), "No such file or directory");
+
+  struct sigaction pipe {};
+  ::sigaction(SIGPIPE, nullptr, &pipe);
+  EXPECT_EQ(pipe.sa_handler, SIG_IGN);
+  sigset_t mask;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_EQ(::sigismember(&mask, SIGUSR1), 1);
+}
+
+}  // namespace
+}  // namespace qcli::process

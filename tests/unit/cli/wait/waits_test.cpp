@@ -1,0 +1,297 @@
+// The two waits on a shortened clock: against the real fake service, whose bid changes as the wait
+// polls it, and the recording ssh stand-in first on the PATH.
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "../api/fake_service.h"
+#include "../scratch_files.h"
+#include "captured_stdout.h"
+#include "cli/api/settings.h"
+#include "cli/runtime.h"
+#include "cli/wait/status_line.h"
+#include "cli/wait/timed_waits.h"
+
+namespace qcli::wait {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using qcli::testing::CapturedStdout;
+using qcli::testing::FakeService;
+
+constexpr const char* kOpening = "Waiting for instance(s) to start... (press Ctrl+C to cancel)\n";
+constexpr const char* kSshOpening =
+    "Waiting for SSH to become available... (press Ctrl+C to cancel)";
+
+json bid(const std::string& status, int quantity) {
+  return {{"fid", "b1"},
+          {"name", "my-bid"},
+          {"project", "p1"},
+          {"created_by", "tm1"},
+          {"created_at", "2024-05-01T10:00:00Z"},
+          {"deactivated_at", nullptr},
+          {"limit_price", "2.00"},
+          {"instance_quantity", quantity},
+          {"instance_type", "it1"},
+          {"region", "r1"},
+          {"instances", json::array()},
+          {"launch_specification", {{"volumes", json::array()}, {"ssh_keys", json::array()}}},
+          {"status", status}};
+}
+
+json node(const std::string& fid, std::optional<std::string> destination) {
+  return {{"fid", fid},
+          {"name", fid},
+          {"project", "p1"},
+          {"created_at", "2024-05-01T10:05:00Z"},
+          {"created_by", "tm1"},
+          {"instance_type", "it1"},
+          {"region", "r1"},
+          {"bid", "b1"},
+          {"reservation", nullptr},
+          {"ssh_destination", destination ? json(*destination) : json(nullptr)},
+          {"private_ip", nullptr},
+          {"status", "STATUS_RUNNING"}};
+}
+
+// The elapsed text of every status line made uniform: the clock is real, only its limits are short.
+std::string uniform_elapsed(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"(\[\d\d:\d\d\])"), "[mm:ss]");
+}
+
+std::string status_line(const char* frame, const std::string& text) {
+  return std::string("\r\x1b[K") + frame + " [mm:ss] " + text;
+}
+
+// What a wait that gave up after `cycles` cycles showed: the opening, a status line per cycle with
+// the frames in turn, and the line end that closes the last one.
+std::string timed_out_output(const std::string& opening, std::size_t cycles,
+                             const std::string& text) {
+  std::string out = opening;
+  for (std::size_t i = 0; i < cycles; ++i)
+    out += status_line(SPINNER_FRAMES[i % SPINNER_FRAMES.size()].data(), text);
+  return out + "\n";
+}
+
+// The environment of one test, put back afterwards.
+class Environment {
+ public:
+  void set(const char* name, const std::string& value) {
+    saved_.emplace_back(name,
+                        ::getenv(name) ? std::optional<std::string>(::getenv(name)) : std::nullopt);
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first, it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+struct Outcome {
+  CommandResult<bool> result;
+  std::string printed;
+};
+
+Outcome wait_for_bid(FakeService& fake, std::optional<std::int32_t> expected, WaitTiming timing) {
+  Environment env;
+  env.set("QUARN_API_URL", fake.url());
+  env.set("QUARN_API_KEY", "test-api-key");
+  Runtime runtime;
+  start_workers(runtime.context());
+  CapturedStdout out;
+  auto result = runtime.block_on([&]() -> api::Task<bool> {
+    auto settings = api::build_api_config();
+    if (!settings) co_return std::unexpected(settings.error());
+    co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", expected, timing);
+  }());
+  return {std::move(result), uniform_elapsed(out.text())};
+}
+
+constexpr WaitTiming kQuick{20ms, 30s};
+
+TEST(WaitForInstances, FollowsTheBidUntilItsInstancesAreReady) {
+  FakeService fake(json{{"bids", {bid("Open", 2)}}}, 1);
+  // Second poll: allocated, two instances listed, one reachable (an empty destination is none);
+  // third poll: both reachable.
+  fake.schedule({{"path", "/v2/spot/bids/b1"},
+                 {"after", 1},
+                 {"collection", "bids"},
+                 {"record", {{"fid", "b1"}, {"status", "Allocated"}}}});
+  fake.schedule({{"path", "/v2/instances"},
+                 {"after", 1},
+                 {"collection", "instances"},
+                 {"record", node("i1", "203.0.113.1")}});
+  fake.schedule({{"path", "/v2/instances"},
+                 {"after", 1},
+                 {"collection", "instances"},
+                 {"record", node("i2", "")}});
+  fake.schedule({{"path", "/v2/instances"},
+                 {"after", 3},
+                 {"collection", "instances"},
+                 {"record", {{"fid", "i2"}, {"ssh_destination", "203.0.113.2"}}}});
+
+  auto [result, printed] = wait_for_bid(fake, std::nullopt, kQuick);
+
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_FALSE(*result);
+  EXPECT_EQ(printed, kOpening + status_line("\u280b", "Open | Instances: 0/2") +
+                         status_line("\u2819", "Allocated | Instances: 1/2 (1 provisioning)") +
+                         status_line("\u2839", "Allocated | Instances: 2/2") +
+                         "\n\nAll 2 instance(s) are now running!\n"
+                         "Use 'qcli ssh my-bid' to connect.\n");
+  // Each cycle: the bid, then its instances page by page (one a page here) for its own project.
+  std::vector<std::string> requests;
+  for (const auto& request : fake.log())
+    requests.push_back(request["path"].get<std::string>() + "?" +
+                       request["raw_query"].get<std::string>());
+  const std::string instances = "/v2/instances?project=p1&bid_fid_in=b1";
+  EXPECT_EQ(requests, (std::vector<std::string>{
+                          "/v2/spot/bids/b1?", instances, "/v2/spot/bids/b1?", instances,
+                          "/v2/instances?next_cursor=%22cursor-1%22&project=p1&bid_fid_in=b1",
+                          "/v2/spot/bids/b1?", instances,
+                          "/v2/instances?next_cursor=%22cursor-1%22&project=p1&bid_fid_in=b1"}));
+}
+
+TEST(WaitForInstances, ATerminatedBidEndsTheWaitWithTrueEvenWithItsInstancesReady) {
+  FakeService fake({{"bids", {bid("Terminated", 1)}}, {"instances", {node("i1", "203.0.113.1")}}});
+  auto [result, printed] = wait_for_bid(fake, std::nullopt, kQuick);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(printed, kOpening + status_line("\u280b", "Terminated | Instances: 1/1") + "\n");
+}
+
+TEST(WaitForInstances, TheCallersCountWinsOverTheBids) {
+  FakeService fake({{"bids", {bid("Allocated", 5)}},
+                    {"instances", {node("i1", "h1"), node("i2", "h2"), node("i3", "h3")}}});
+  auto [result, printed] = wait_for_bid(fake, 2, kQuick);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_FALSE(*result);
+  EXPECT_EQ(printed, kOpening + status_line("\u280b", "Allocated | Instances: 3/2") +
+                         "\n\nAll 3 instance(s) are now running!\n"
+                         "Use 'qcli ssh my-bid' to connect.\n");
+}
+
+TEST(WaitForInstances, GivesUpAfterItsLimit) {
+  FakeService fake(json{{"bids", {bid("Open", 1)}}});
+  auto [result, printed] = wait_for_bid(fake, std::nullopt, WaitTiming{40ms, 100ms});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Timeout waiting for instances to start (10 minutes)");
+  const std::size_t cycles = fake.log().size() / 2;
+  EXPECT_GE(cycles, 2u);
+  EXPECT_EQ(printed, timed_out_output(kOpening, cycles, "Open | Instances: 0/1"));
+}
+
+TEST(WaitForInstances, AServiceErrorEndsTheWaitAtOnce) {
+  FakeService fake(json{{"bids", {bid("Open", 1)}}});
+  fake.inject({{"path", "/v2/instances"},
+               {"status", 503},
+               {"content_type", "text/plain"},
+               {"body", "busy"}});
+  auto [result, printed] = wait_for_bid(fake, std::nullopt, kQuick);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(),
+            "ResponseError(ResponseContent { status: 503, content: \"busy\", entity: None })");
+  EXPECT_EQ(printed, kOpening);
+}
+
+// The recording ssh stand-in first on the PATH, logging to a scratch file, following `plan`.
+class FakeSsh {
+ public:
+  explicit FakeSsh(const json& plan) {
+    env_.set("PATH", std::string(QCLI_E2E_DIR) + "/bin:" + ::getenv("PATH"));
+    env_.set("QCLI_FAKE_SSH_LOG", dir_.path("ssh.log"));
+    env_.set("QCLI_FAKE_SSH_PLAN", plan.dump());
+  }
+
+  std::vector<json> calls() const {
+    std::vector<json> out;
+    std::ifstream in(dir_.path("ssh.log"));
+    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+    return out;
+  }
+
+ private:
+  qcli::testing::ScratchDir dir_;
+  Environment env_;
+};
+
+struct SshOutcome {
+  CommandResult<void> result;
+  std::string printed;
+};
+
+SshOutcome probe_until_ready(const std::string& destination, WaitTiming timing) {
+  Runtime runtime;
+  CapturedStdout out;
+  auto result = runtime.block_on(wait_for_ssh(destination, timing));
+  return {std::move(result), uniform_elapsed(out.text())};
+}
+
+TEST(WaitForSsh, ProbesUntilTheHostAcceptsALogin) {
+  FakeSsh ssh(json{{"ubuntu@203.0.113.9", json::array({json{{"status", 255}}, json{{"status", 255}},
+                                                       json{{"status", 0}}})}});
+  auto [result, printed] = probe_until_ready("203.0.113.9", kQuick);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(printed, kSshOpening + status_line("\u280b", "Waiting for SSH on 203.0.113.9...") +
+                         status_line("\u2819", "Waiting for SSH on 203.0.113.9...") +
+                         "\r\x1b[KSSH is ready!\n");
+  const auto calls = ssh.calls();
+  ASSERT_EQ(calls.size(), 3u);
+  for (const auto& call : calls) {
+    EXPECT_TRUE(call["accepted"]) << call.dump();
+    EXPECT_EQ(call["args"],
+              json({"-o", "ConnectTimeout=5", "-o", "StrictHostKeyChecking=accept-new", "-o",
+                    "BatchMode=yes", "ubuntu@203.0.113.9", "true"}));
+  }
+}
+
+TEST(WaitForSsh, AHostReadyAtOnceShowsOnlyTheOpeningAndReady) {
+  FakeSsh ssh(json{{"*", json{{"status", 0}}}});
+  auto [result, printed] = probe_until_ready("h.example", kQuick);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(printed, std::string(kSshOpening) + "\r\x1b[KSSH is ready!\n");
+}
+
+TEST(WaitForSsh, GivesUpAfterItsLimit) {
+  FakeSsh ssh(json{{"*", json{{"status", 255}, {"stderr", "Connection refused\n"}}}});
+  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 400ms});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
+  const std::size_t probes = ssh.calls().size();
+  EXPECT_GE(probes, 2u);
+  EXPECT_EQ(printed, timed_out_output(kSshOpening, probes, "Waiting for SSH on 203.0.113.9..."));
+}
+
+TEST(WaitForSsh, WithoutAnSshProgramItWaitsUntilTheLimit) {
+  qcli::testing::ScratchDir empty;
+  Environment env;
+  env.set("PATH", empty.path(""));
+  // The destination comes from the service: its control characters are shown, not obeyed.
+  auto [result, printed] = probe_until_ready("h\x1b[2J", WaitTiming{30ms, 100ms});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
+  EXPECT_EQ(
+      printed.rfind(kSshOpening + status_line("\u280b", "Waiting for SSH on h\\x1b[2J..."), 0), 0u)
+      << printed;
+  EXPECT_EQ(printed.back(), '\n');
+}
+
+}  // namespace
+}  // namespace qcli::wait
