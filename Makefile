@@ -29,7 +29,7 @@ build: deps
 unit: build
 	@ctest --test-dir $(WHEEL_BUILD) -j $(JOBS) --output-on-failure --timeout 120 > $(WHEEL_BUILD)/ctest.log 2>&1 \
 	  || { grep -v ' Passed ' $(WHEEL_BUILD)/ctest.log; exit 1; }
-	@tail -n 3 $(WHEEL_BUILD)/ctest.log
+	@sed -n "/tests passed/,$$$$p" $(WHEEL_BUILD)/ctest.log
 
 e2e: build
 	$(PY) -m pytest -q tests/e2e
@@ -52,7 +52,7 @@ asan: sanitize-tree
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure --timeout 300 > $(SANITIZE_BUILD)/ctest.log 2>&1 \
 	  || { grep -v ' Passed ' $(SANITIZE_BUILD)/ctest.log; exit 1; }
-	@tail -n 3 $(SANITIZE_BUILD)/ctest.log
+	@sed -n "/tests passed/,$$$$p" $(SANITIZE_BUILD)/ctest.log
 
 # Each fuzzer reads the seeds kept in the repository and writes what it finds to a scratch corpus
 # of the tree (the first directory named), which later runs start from.
