@@ -9,7 +9,9 @@ namespace qcli::lookup {
 
 Chooser terminal_chooser() {
   return [](std::string prompt, std::vector<std::string> items) -> api::Task<std::size_t> {
-    auto chosen = co_await term::run_select_prompt({std::move(prompt), std::move(items)});
+    // Named, not a braced temporary in the co_await: g++ 12 frees such a temporary twice.
+    term::SelectPrompt select{std::move(prompt), std::move(items)};
+    auto chosen = co_await term::run_select_prompt(std::move(select));
     if (!chosen) co_return command_error(std::string(term::prompt_error_text(chosen.error())));
     co_return *chosen;
   };
