@@ -172,8 +172,8 @@ def test_a_failing_instance_request_fails_the_command(fake_service_factory):
         'ResponseError(ResponseContent { status: 503, content: "maintenance", entity: None })']
 
 
-def spawn_on_terminal(fake, *words):
-    env = clean_env(**fake.api_env(), QCLI_TEST_OUTCOME="/dev/null", TERM="xterm")
+def spawn_on_terminal(fake, *words, outcome="/dev/null"):
+    env = clean_env(**fake.api_env(), QCLI_TEST_OUTCOME=str(outcome), TERM="xterm")
     argv = json.dumps(["qcli", "instance", "info", *words])
     return pexpect.spawn(sys.executable, ["-c", HOST, argv], env=env, encoding="utf-8",
                          dimensions=(40, 200), timeout=15)
@@ -214,3 +214,17 @@ def test_down_and_enter_at_the_picker_take_the_second_bid(fake_service_factory, 
     child.close()
     assert child.exitstatus == 0
     assert requests(fake) == sent
+
+
+def test_ctrl_c_at_the_picker_fails_the_selection_instead_of_ending_the_process(
+        fake_service_factory, tmp_path):
+    fake = fake_service_factory(fixture=fixture())
+    child = spawn_on_terminal(fake, "dup", outcome=tmp_path / "outcome.json")
+    child.expect_exact("> dup (project: proj_ml")
+    child.send("\x03")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert child.exitstatus == 0
+    outcome = json.loads((tmp_path / "outcome.json").read_text())
+    assert outcome == {"exception": "RuntimeError", "args": ["Failed to get user selection"]}
+    assert requests(fake) == [("/v2/spot/bids", "name=dup")]
