@@ -10,14 +10,18 @@
 #include "cli/term/stdio.h"
 
 namespace qcli::lookup {
-namespace {
 
 using client::models::BidModel;
 using term::escape_controls;
 
-// The one bid of that name, or the one the user picks among several.
-api::Task<BidModel> find_bid(const client::ApiSettings& settings, const std::string& bid_name,
-                             const Chooser& choose) {
+api::Task<BidModel> find_bid_by_name(const client::ApiSettings& settings,
+                                     const std::string& bid_name, std::string prompt,
+                                     const Chooser& choose) {
+  if (auto written =
+          term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(bid_name)));
+      !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
   auto bids = co_await api::find_bids_by_name(settings, bid_name);
   if (!bids) co_return std::unexpected(std::move(bids.error()));
   if (bids->empty()) co_return command_error(fmt::format("Bid '{}' not found", bid_name));
@@ -28,22 +32,15 @@ api::Task<BidModel> find_bid(const client::ApiSettings& settings, const std::str
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }
-  auto chosen = co_await choose_one(choose, "Select which bid to connect to",
-                                    output::bid_choice_items(*bids));
+  auto chosen = co_await choose_one(choose, std::move(prompt), output::bid_choice_items(*bids));
   if (!chosen) co_return std::unexpected(std::move(chosen.error()));
   co_return std::move((*bids)[*chosen]);
 }
 
-}  // namespace
-
 api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::string bid_name,
                                            Chooser choose) {
-  if (auto written =
-          term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(bid_name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
-  auto bid = co_await find_bid(settings, bid_name, choose);
+  auto bid =
+      co_await find_bid_by_name(settings, bid_name, "Select which bid to connect to", choose);
   if (!bid) co_return std::unexpected(std::move(bid.error()));
 
   if (auto written = term::write_stdout(fmt::format(

@@ -15,6 +15,12 @@ struct BidInstances {
   std::vector<client::models::InstanceModel> instances;
 };
 
+// Prints "Looking for bid '{}'..." and finds the bid of that name: the only one, or the one the
+// user picks at `prompt` among several (after "Found {} bids with name '{}':").
+api::Task<client::models::BidModel> find_bid_by_name(const client::ApiSettings& settings,
+                                                     const std::string& bid_name,
+                                                     std::string prompt, const Chooser& choose);
+
 // Finds the bid of that name (the user chooses at "Select which bid to connect to" when there are
 // several) and fetches its instances, printing each step on standard output.
 api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::string bid_name,

@@ -9,6 +9,7 @@
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
 #include "cli/commands/handlers.h"
+#include "cli/lookup/bid_instances.h"
 #include "cli/lookup/chooser.h"
 #include "cli/output/bid_detail.h"
 #include "cli/output/bid_detail_json.h"
@@ -23,30 +24,6 @@ namespace {
 
 namespace models = client::models;
 using term::escape_controls;
-
-// The one bid of that name, or the one the user picks among several (in the service's order).
-api::Task<models::BidModel> bid_by_name(const client::ApiSettings& settings,
-                                        const std::string& name, const lookup::Chooser& choose) {
-  if (auto written =
-          term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
-  auto bids = co_await api::find_bids_by_name(settings, name);
-  if (!bids) co_return std::unexpected(std::move(bids.error()));
-  if (bids->empty()) co_return command_error(fmt::format("Bid '{}' not found", name));
-  if (bids->size() == 1) co_return std::move(bids->front());
-
-  if (auto written = term::write_stdout(
-          fmt::format("Found {} bids with name '{}':\n", bids->size(), escape_controls(name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
-  auto chosen =
-      co_await lookup::choose_one(choose, "Select which bid", output::bid_choice_items(*bids));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
-  co_return std::move((*bids)[*chosen]);
-}
 
 // The bid the user picks among all of the account's, terminated ones included; the picker is
 // shown even for a single bid.
@@ -68,7 +45,9 @@ api::Task<models::BidModel> bid_from_all(const client::ApiSettings& settings,
 api::Task<models::BidModel> choose_bid(const client::ApiSettings& settings,
                                        const args::InstanceInfoArgs& args,
                                        const lookup::Chooser& choose) {
-  if (args.bid_name) co_return co_await bid_by_name(settings, *args.bid_name, choose);
+  if (args.bid_name)
+    co_return co_await lookup::find_bid_by_name(settings, *args.bid_name, "Select which bid",
+                                                choose);
   co_return co_await bid_from_all(settings, choose);
 }
 
