@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,7 +55,7 @@ class YamlValue {
       std::variant<YamlNull, bool, YamlNumber, std::string, YamlSequence, YamlMapping, YamlTagged>;
 
   YamlValue() = default;
-  YamlValue(Data data) : data_(std::move(data)) {}  // NOLINT: a value is its data
+  YamlValue(Data data);  // NOLINT: a value is its data
 
   const Data& data() const { return data_; }
   template <class T>
@@ -73,6 +74,9 @@ struct YamlEntry {
   YamlValue value;
   bool operator==(const YamlEntry&) const = default;
 };
+
+// Defined once a mapping's entry is complete: building the data may destroy one.
+inline YamlValue::YamlValue(Data data) : data_(std::move(data)) {}
 
 // A hash that agrees with equality: equal values hash alike.
 std::size_t yaml_hash(const YamlValue& value);

@@ -66,6 +66,47 @@ TEST(YamlWriter, QuotesTextsThatWouldReadBackAsSomethingElse) {
   }
 }
 
+TEST(YamlWriter, AwkwardTextsReadBackUnchanged) {
+  using namespace std::string_view_literals;
+  const std::string_view cases[] = {
+      "\n"sv,
+      " \n"sv,
+      "\n\n"sv,
+      " lead\nbreak"sv,
+      "trail \nx"sv,
+      "x\t\ny"sv,
+      "cr\r\nlf"sv,
+      "ls\u2028ps\u2029"sv,
+      "nel\u0085x"sv,
+      "\ufeffbom"sv,
+      "nul\0byte"sv,
+      "bell\x07"sv,
+      "# not a comment\n"sv,
+      "key: value\n"sv,
+      "---\n"sv,
+      "\"quoted\""sv,
+      "'single'"sv,
+      "%directive"sv,
+      "@at"sv,
+      "`tick"sv,
+      "!tag"sv,
+      "&anchor"sv,
+      "*alias"sv,
+      "{flow}"sv,
+      "[seq]"sv,
+      "? q"sv,
+      ": c"sv,
+      "a #b"sv,
+      "...\n"sv,
+      "\u00e9\U0001F600"sv,
+  };
+  for (const std::string_view value : cases) {
+    const YamlValue mapping(
+        YamlMapping{{YamlValue(std::string(value)), YamlValue(std::string(value))}});
+    EXPECT_EQ(yaml(written(mapping)), mapping) << written(mapping);
+  }
+}
+
 TEST(YamlWriter, WritesValuesInBlockStyleInTheirOwnKind) {
   const std::string_view cases[][2] = {
       {"{b: 1, a: [x, 'y z', '2']}", "b: 1\na:\n- x\n- y z\n- '2'\n"},
