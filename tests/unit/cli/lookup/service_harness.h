@@ -44,9 +44,9 @@ struct ScriptedChooser {
     std::string prompt;
     std::vector<std::string> items;
     bool operator==(const Shown&) const = default;
-    friend void PrintTo(const Shown& shown, std::ostream* out) {
-      *out << '"' << shown.prompt << "\" over";
-      for (const auto& item : shown.items) *out << " \"" << item << '"';
+    friend void PrintTo(const Shown& entry, std::ostream* out) {
+      *out << '"' << entry.prompt << "\" over";
+      for (const auto& item : entry.items) *out << " \"" << item << '"';
     }
   };
   CommandResult<std::size_t> answer = 0;
