@@ -231,3 +231,47 @@ def test_ctrl_c_fails_the_selection_and_leaves_the_terminal_as_it_was(fake_servi
     after = text.split("<<after>>", 1)[1].split("<<end>>", 1)[0].strip()
     assert "icanon" in before and "-icanon" not in before
     assert after == before
+
+
+def one_unavailable(created_at):
+    return {"projects": [project("p_alpha", "alpha")],
+            "instance_types": [instance_type("it_cpu", "c64", gpus=0)],
+            "instances": [machine("i_s", "sleepy", "STATUS_STOPPED", created_at, "p_alpha",
+                                  type_fid="it_cpu")]}
+
+
+SLEEPY = "sleepy | it_cpu | us-east-1 | StatusStopped | tm_ann | {} [unavailable]"
+
+
+def test_a_single_recent_stopped_instance_is_offered_but_cannot_be_chosen(fake_service_factory,
+                                                                          tmp_path):
+    fake = fake_service_factory(fixture=one_unavailable(ago(days=6, hours=23)))
+    child = spawn_on_terminal(fake, "--show", outcome=tmp_path / "outcome.json")
+    child.expect_exact("Found 1 instances (0 running)\r\n")
+    only = [f"{RED}{SLEEPY.format('6d 23h ago')}{R}"]
+    expect_picker(child, only)
+    choose(child, only, 0)
+    child.expect_exact("\u26a0 Cannot SSH into instance 'sleepy' with status 'StatusStopped'.")
+    expect_picker(child, only)
+    child.send("\x03")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert json.loads((tmp_path / "outcome.json").read_text())["args"] == [
+        "Failed to get user selection"]
+
+
+def test_a_single_old_stopped_instance_hides_behind_the_toggle(fake_service_factory, tmp_path):
+    fake = fake_service_factory(fixture=one_unavailable(ago(days=7, minutes=1)))
+    child = spawn_on_terminal(fake, "--show", outcome=tmp_path / "outcome.json")
+    child.expect_exact("Found 1 instances (0 running)\r\n")
+    hidden = [f"{GREY}--- Show 1 more old unavailable instances ---{R}"]
+    expect_picker(child, hidden)
+    choose(child, hidden, 0)
+    shown = [f"{RED}{SLEEPY.format('7d 0h ago')}{R}",
+             f"{GREY}--- Hide 1 old unavailable instances ---{R}"]
+    expect_picker(child, shown)
+    child.send("\x03")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert json.loads((tmp_path / "outcome.json").read_text())["args"] == [
+        "Failed to get user selection"]
