@@ -3,6 +3,7 @@
 import io
 import json
 import os
+import signal
 import sys
 from pathlib import Path
 
@@ -160,7 +161,8 @@ def spawn_on_terminal(fake, *words, outcome="/dev/null", before_and_after_stty=F
     argv = json.dumps(["qcli", "ssh", *words])
     if before_and_after_stty:
         # One terminal for the whole run: its settings before the command and after it.
-        script = 'stty -a; echo "<<run>>"; "$0" -c "$1" "$2"; echo "<<after>>"; stty -a; echo "<<end>>"'
+        script = ('stty -a; echo "<<run>>"; "$0" -c "$1" "$2"; echo "<<after $?>>"; stty -a;'
+                  ' echo "<<end>>"')
         return pexpect.spawn("sh", ["-c", script, sys.executable, HOST, argv], env=env,
                              encoding="utf-8", dimensions=(40, 200), timeout=15)
     return pexpect.spawn(sys.executable, ["-c", HOST, argv], env=env, encoding="utf-8",
@@ -228,7 +230,7 @@ def test_ctrl_c_fails_the_selection_and_leaves_the_terminal_as_it_was(fake_servi
         "exception": "RuntimeError", "args": ["Failed to get user selection"]}
     text = transcript.getvalue()
     before = text.split("<<run>>", 1)[0].strip()
-    after = text.split("<<after>>", 1)[1].split("<<end>>", 1)[0].strip()
+    after = text.split("<<after 0>>", 1)[1].split("<<end>>", 1)[0].strip()
     assert "icanon" in before and "-icanon" not in before
     assert after == before
 
@@ -275,3 +277,21 @@ def test_a_single_old_stopped_instance_hides_behind_the_toggle(fake_service_fact
     child.close()
     assert json.loads((tmp_path / "outcome.json").read_text())["args"] == [
         "Failed to get user selection"]
+
+
+def test_sigterm_at_the_picker_ends_the_process_with_the_terminal_restored(fake_service_factory):
+    fake = fake_service_factory(fixture=several_projects())
+    child = spawn_on_terminal(fake, before_and_after_stty=True)
+    child.logfile_read = transcript = io.StringIO()
+    expect_picker(child, [TRAIN, WEB, FRESH, SHOW])
+    # The shell's one child is the host interpreter running the command.
+    host = Path(f"/proc/{child.pid}/task/{child.pid}/children").read_text().split()
+    os.kill(int(host[0]), signal.SIGTERM)
+    child.expect_exact("<<end>>")
+    child.expect(pexpect.EOF)
+    child.close()
+    text = transcript.getvalue()
+    before = text.split("<<run>>", 1)[0].strip()
+    after = text.split("<<after 143>>", 1)[1].split("<<end>>", 1)[0].strip()
+    assert after == before
+    assert text.split("<<after 143>>", 1)[0].endswith("\x1b[?25h\x1b[0m")
