@@ -295,3 +295,17 @@ def test_sigterm_at_the_picker_ends_the_process_with_the_terminal_restored(fake_
     after = text.split("<<after 143>>", 1)[1].split("<<end>>", 1)[0].strip()
     assert after == before
     assert text.split("<<after 143>>", 1)[0].endswith("\x1b[?25h\x1b[0m")
+
+
+def test_service_texts_are_shown_with_their_controls_made_visible(fake_service_factory):
+    fake = fake_service_factory(fixture={
+        "projects": [project("p\x1b[2J", "a\x07b")], "instance_types": [],
+        "instances": [machine("i_web", "web\x1b]0;pwned\x07", "STATUS_RUNNING", ago(hours=2),
+                              "p\x1b[2J", "203.0.113.11")]})
+    out = qcli(fake, "--show")
+    lines = out.stdout.decode().split("\n")
+    assert lines[1] == (r'Found projects: [ProjectModel { fid: "p\u{1b}[2J", name: "a\u{7}b", '
+                        r'created_at: "2023-01-10T09:00:00Z" }]')
+    assert lines[2] == r"Fetching instances for project: p\x1b[2J"
+    assert lines[5] == r"Found 1 running instance: web\x1b]0;pwned\x07"
+    assert "\x1b" not in out.stdout.decode() and "\x07" not in out.stdout.decode()
