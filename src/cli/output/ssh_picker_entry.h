@@ -1,8 +1,12 @@
 #pragma once
-// One candidate of the interactive ssh picker.
+// One candidate of the interactive ssh picker, and how the fetched instances become candidates.
 
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "cli/model/instance_entry.h"
 #include "client/models/instance_model.h"
 
 namespace qcli::output {
@@ -13,5 +17,21 @@ struct SshPickerEntry {
   bool selectable = false;  // only running instances can be reached
   bool operator==(const SshPickerEntry&) const = default;
 };
+
+// The statuses of the instances left out of the picker, ascending.
+using DroppedStatuses = std::set<client::models::InstanceStatus>;
+
+// Terminated and failed instances are left out, their status noted in `dropped`; every other
+// instance is a candidate, selectable exactly when it is running.
+std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
+                                               DroppedStatuses& dropped);
+
+struct SshPickerCandidates {
+  std::vector<SshPickerEntry> entries;  // newest first
+  DroppedStatuses dropped;
+};
+
+// The instances of every project, in project order, as candidates in recency order.
+SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::InstanceEntry>> projects);
 
 }  // namespace qcli::output

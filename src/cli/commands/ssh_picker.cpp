@@ -1,0 +1,154 @@
+// `ssh` without a bid name: every project's instances in one picker, newest first, old
+// unavailable ones behind a toggle; the chosen running instance gets the login.
+
+#include "cli/commands/ssh_picker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "base/log.h"
+#include "cli/api/access.h"
+#include "cli/api/fan_out.h"
+#include "cli/commands/ssh_exec.h"
+#include "cli/lookup/chooser.h"
+#include "cli/output/menu_items.h"
+#include "cli/output/ssh_picker_entry.h"
+#include "cli/output/ssh_picker_view.h"
+#include "cli/term/control_escape.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace models = client::models;
+using output::SshPickerEntry;
+using term::escape_controls;
+
+constexpr const char* kLogTarget = "_qcli::commands::ssh";
+constexpr const char* kTitle =
+    "Select instance to SSH into (unavailable instances cannot be selected)";
+
+// "[ProjectModel { fid: \"..\", ... }, ...]": the projects as a developer would inspect them.
+std::string found_projects_line(const std::vector<models::ProjectModel>& projects) {
+  std::vector<std::string> shown;
+  shown.reserve(projects.size());
+  for (const auto& project : projects) shown.push_back(models::project_model_debug(project));
+  return fmt::format("Found projects: [{}]\n", fmt::join(shown, ", "));
+}
+
+std::string fetching_lines(const std::vector<models::ProjectModel>& projects) {
+  std::string text;
+  for (const auto& project : projects) {
+    text += fmt::format("Fetching instances for project: {}\n", escape_controls(project.fid));
+  }
+  text += fmt::format("Created {} fetch tasks\n", projects.size());
+  return text;
+}
+
+// The statuses left out are of interest only to someone debugging an empty picker.
+void note_dropped(const output::DroppedStatuses& dropped) {
+  if (dropped.empty() || !log::enabled(log::Level::Debug)) return;
+  const std::vector<models::InstanceStatus> statuses(dropped.begin(), dropped.end());
+  log::emit(log::Level::Debug, kLogTarget,
+            fmt::format("Filtered out instances with statuses: {}",
+                        fmt::join(output::status_name_items(statuses), ", ")));
+}
+
+std::string refusal_line(const models::InstanceModel& instance) {
+  return fmt::format(
+      "\u26a0 Cannot SSH into instance '{}' with status '{}'. Please select a running instance.\n",
+      escape_controls(instance.name), models::instance_status_debug(instance.status));
+}
+
+// The position of the running entry the user picks; the toggle line and unavailable entries
+// show the picker again.
+api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
+                                    const model::InstanceTypeMap& types) {
+  const auto now = std::chrono::system_clock::now();
+  const auto stale = output::stale_record_indices(entries, now - output::kStaleAge);
+  const lookup::Chooser choose = lookup::terminal_chooser();
+  bool show_old = false;
+  for (;;) {
+    auto view = output::ssh_picker_view(entries, stale, show_old, types, now);
+    std::string title = kTitle;
+    auto chosen = co_await lookup::choose_one(choose, std::move(title), view.lines);
+    if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+    if (view.is_toggle(*chosen)) {
+      show_old = !show_old;
+      continue;
+    }
+    const std::size_t position = view.positions[*chosen];
+    if (entries[position].selectable) co_return position;
+    if (auto written = term::write_stdout(refusal_line(entries[position].instance)); !written) {
+      co_return std::unexpected(std::move(written.error()));
+    }
+  }
+}
+
+// The chosen entry: the only one when it is the only one and running, else the user's pick.
+api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
+                                    const model::InstanceTypeMap& types) {
+  if (entries.size() == 1 && entries.front().selectable) {
+    const auto line = fmt::format("Found 1 running instance: {}\n",
+                                  escape_controls(entries.front().instance.name));
+    if (auto written = term::write_stdout(line); !written) {
+      co_return std::unexpected(std::move(written.error()));
+    }
+    co_return 0;
+  }
+  const auto running = std::ranges::count_if(entries, &SshPickerEntry::selectable);
+  const auto line = fmt::format("Found {} instances ({} running)\n", entries.size(), running);
+  if (auto written = term::write_stdout(line); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  co_return co_await pick_running(entries, types);
+}
+
+// Every project's instances, fetched all at once, in project order.
+api::Task<std::vector<std::vector<model::InstanceEntry>>> fetch_all_instances(
+    const client::ApiSettings& settings, const std::vector<models::ProjectModel>& projects) {
+  auto requests = api::per_project_instance_futures(settings, projects);
+  if (auto written = term::write_stdout(fetching_lines(projects)); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto per_project = co_await api::fetch_instances_all_projects(std::move(requests));
+  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  const auto done =
+      fmt::format("Successfully fetched instances from {} projects\n", projects.size());
+  if (auto written = term::write_stdout(done); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  co_return std::move(*per_project);
+}
+
+}  // namespace
+
+api::Task<void> ssh_picker_path(const client::ApiSettings& settings, bool show) {
+  if (auto written = term::write_stdout("Fetching all running instances...\n"); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto projects = co_await api::list_projects(settings);
+  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  if (auto written = term::write_stdout(found_projects_line(*projects)); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto types = co_await api::list_instance_types(settings);
+  if (!types) co_return std::unexpected(std::move(types.error()));
+
+  auto per_project = co_await fetch_all_instances(settings, *projects);
+  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  auto candidates = output::ssh_picker_candidates(std::move(*per_project));
+  note_dropped(candidates.dropped);
+  if (candidates.entries.empty()) co_return command_error("No instances found");
+
+  auto chosen = co_await choose_entry(candidates.entries, *types);
+  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  co_return exec_ssh_to_instance(candidates.entries[*chosen].instance, 0, 1, show);
+}
+
+}  // namespace qcli::commands
