@@ -2,6 +2,7 @@
 files made in a temporary HOME: the ways of finding the cluster, the identity, `--show`, and the
 process becoming ssh."""
 
+import io
 import json
 import os
 import sys
@@ -239,6 +240,7 @@ def test_the_cluster_chooser_on_a_terminal(fake_service_factory, home):
                       QCLI_TEST_OUTCOME=str(home.root / "outcome.json"), TERM="xterm")
     child = pexpect.spawn(sys.executable, ["-c", HOST, json.dumps(["qcli", "k8s", "ssh"])],
                           env=env, dimensions=(24, 100), timeout=15)
+    child.logfile_read = io.BytesIO()
     child.expect_exact("Fetching clusters...")
     for line in ["blank | ml-research | us-central1-a | Available | ",
                  "web | web-team | eu-west1-b | Available | 203.0.113.40",
@@ -255,6 +257,7 @@ def test_the_cluster_chooser_on_a_terminal(fake_service_factory, home):
     assert (child.exitstatus, (home.root / "outcome.json").exists()) == (3, False)
     [call] = home.calls()
     assert call["args"] == ["-i", home.key("id_ed25519"), "ubuntu@203.0.113.40"]
+    assert b"Terminated" not in child.logfile_read.getvalue()
 
 
 def test_service_texts_are_shown_with_their_controls_visible(fake_service_factory, home, tmp_path):

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ struct IdentityCase {
   std::vector<std::string_view> names;
   std::optional<std::string> chosen;  // a name in ~/.ssh
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const IdentityCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 using namespace std::string_view_literals;
 
