@@ -24,7 +24,6 @@ Outcome ssh_command(args::SshArgs args) {
   co_return co_await ssh_picker_path(*settings, args.show);
 }
 Outcome instance_create_command(args::InstanceCreateArgs) { return not_yet_built("instance create"); }
-Outcome k8s_ssh_command(args::K8sSshArgs) { return not_yet_built("k8s ssh"); }
 Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs) {
   return not_yet_built("k8s update-kubeconfig");
 }

@@ -20,18 +20,22 @@ api::Task<client::models::KubernetesClusterModel> resolve_cluster(client::ApiSet
   auto clusters = co_await api::list_clusters(std::move(settings), std::move(project));
   if (!clusters) co_return std::unexpected(std::move(clusters.error()));
   std::erase_if(*clusters, [&](const auto& cluster) { return cluster.name != query; });
-  if (clusters->empty()) co_return command_error(fmt::format("Cluster '{}' not found", query));
-  if (clusters->size() == 1) co_return std::move(clusters->front());
+  co_return co_await pick_named_cluster(std::move(*clusters), std::move(query), std::move(choose));
+}
 
-  if (auto written = term::write_stdout(fmt::format(
-          "Found {} clusters with name '{}':\n", clusters->size(), term::escape_controls(query)));
+api::Task<client::models::KubernetesClusterModel> pick_named_cluster(
+    std::vector<client::models::KubernetesClusterModel> named, std::string name, Chooser choose) {
+  if (named.empty()) co_return command_error(fmt::format("Cluster '{}' not found", name));
+  if (named.size() == 1) co_return std::move(named.front());
+
+  if (auto written = term::write_stdout(fmt::format("Found {} clusters with name '{}':\n",
+                                                    named.size(), term::escape_controls(name)));
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }
-  auto chosen =
-      co_await choose_one(choose, "Select cluster", output::cluster_choice_items(*clusters));
+  auto chosen = co_await choose_one(choose, "Select cluster", output::cluster_choice_items(named));
   if (!chosen) co_return std::unexpected(std::move(chosen.error()));
-  co_return std::move((*clusters)[*chosen]);
+  co_return std::move(named[*chosen]);
 }
 
 }  // namespace qcli::lookup

@@ -2,6 +2,7 @@
 // The cluster a command works on: by FID ("clust_..."), or by name within a project.
 
 #include <string>
+#include <vector>
 
 #include "cli/api/access.h"
 #include "cli/lookup/chooser.h"
@@ -15,5 +16,11 @@ api::Task<client::models::KubernetesClusterModel> resolve_cluster(client::ApiSet
                                                                   std::string project,
                                                                   std::string query,
                                                                   Chooser choose);
+
+// The one cluster among `named`, every one of which is named `name`. None is "Cluster '{}' not
+// found"; several are printed as a count and left to the user at "Select cluster", in the order
+// given.
+api::Task<client::models::KubernetesClusterModel> pick_named_cluster(
+    std::vector<client::models::KubernetesClusterModel> named, std::string name, Chooser choose);
 
 }  // namespace qcli::lookup

@@ -10,6 +10,7 @@
 
 #include "cli/model/instance_entry.h"
 #include "client/models/kubernetes_cluster_model.h"
+#include "client/models/project_model.h"
 #include "client/models/statuses.h"
 
 namespace qcli::output {
@@ -20,6 +21,9 @@ using FidSet = std::unordered_set<std::string>;
 
 // The name `names` holds for each FID, "unknown" where it holds none; one per FID, in order.
 std::vector<std::string> names_for_fids(std::span<const std::string> fids, const NameMap& names);
+
+// Project FID to project name; of two projects with one FID the later is kept.
+NameMap project_names(std::span<const client::models::ProjectModel> projects);
 
 // New, confirmed, scheduled, initializing, starting or running.
 bool is_active(client::models::InstanceStatus status);

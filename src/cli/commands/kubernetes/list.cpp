@@ -19,12 +19,6 @@ namespace {
 
 namespace models = client::models;
 
-output::NameMap project_names(const std::vector<models::ProjectModel>& projects) {
-  output::NameMap names;
-  for (const auto& project : projects) names.insert_or_assign(project.fid, project.name);
-  return names;
-}
-
 // Clusters in project order; `with_clusters` gets the projects that returned at least one.
 std::vector<models::KubernetesClusterModel> concatenate(
     const std::vector<models::ProjectModel>& projects,
@@ -72,7 +66,7 @@ Outcome k8s_list_command(args::K8sListArgs args) {
 
   auto projects = co_await api::list_projects(*settings);
   if (!projects) co_return std::unexpected(std::move(projects.error()));
-  const output::NameMap names = project_names(*projects);
+  const output::NameMap names = output::project_names(*projects);
 
   auto per_project = co_await api::fetch_clusters_all_projects(*settings, *projects);
   if (!per_project) co_return std::unexpected(std::move(per_project.error()));

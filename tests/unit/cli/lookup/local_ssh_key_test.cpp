@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../temporary_home.h"
 #include "cli/lookup/local_ssh_key.h"
 #include "cli/lookup/path_exists.h"
 
@@ -21,36 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using client::models::NewSshKeyModel;
-
-// A fresh directory to serve as HOME; the previous HOME is put back afterwards.
-class TemporaryHome {
- public:
-  explicit TemporaryHome(const std::string& leaf = "home") {
-    char pattern[] = "/tmp/qcli-home-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    home_ = root_ / leaf;
-    fs::create_directories(home_ / ".ssh");
-    if (const char* old = std::getenv("HOME")) old_ = old;
-    ::setenv("HOME", home_.c_str(), 1);
-  }
-  ~TemporaryHome() {
-    if (old_) {
-      ::setenv("HOME", old_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-    fs::remove_all(root_);
-  }
-  void write(const std::string& file, const std::string& content) const {
-    std::ofstream(home_ / ".ssh" / file, std::ios::binary) << content;
-  }
-  fs::path ssh(const std::string& file) const { return home_ / ".ssh" / file; }
-
- private:
-  fs::path root_;
-  fs::path home_;
-  std::optional<std::string> old_;
-};
+using testing::TemporaryHome;
 
 NewSshKeyModel key(std::string fid, std::string public_key) {
   NewSshKeyModel k;

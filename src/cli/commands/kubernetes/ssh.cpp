@@ -1,0 +1,145 @@
+// `k8s ssh`: a login to, or one command on, a cluster's control node, by becoming ssh.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "cli/api/access.h"
+#include "cli/api/fan_out.h"
+#include "cli/api/settings.h"
+#include "cli/commands/handlers.h"
+#include "cli/commands/kubernetes/cluster_identity.h"
+#include "cli/commands/ssh_exec.h"
+#include "cli/lookup/chooser.h"
+#include "cli/lookup/cluster_lookup.h"
+#include "cli/output/cluster_lines.h"
+#include "cli/output/list_orders.h"
+#include "cli/output/name_lookup.h"
+#include "cli/process/replace_process.h"
+#include "cli/process/ssh_arguments.h"
+#include "cli/term/control_escape.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace models = client::models;
+using Clusters = std::vector<models::KubernetesClusterModel>;
+
+// The clusters of every project, in project order; a project whose request fails is left out.
+boost::asio::awaitable<Clusters> clusters_of_projects(client::ApiSettings settings,
+                                                      std::vector<models::ProjectModel> projects) {
+  auto stream = co_await api::collect_project_futures(std::move(settings), std::move(projects));
+  Clusters clusters;
+  for (;;) {
+    auto item = co_await stream.next();
+    if (!item) break;
+    if (!*item) continue;
+    for (auto& cluster : **item) clusters.push_back(std::move(cluster));
+  }
+  co_return clusters;
+}
+
+// Every cluster of that exact name in any project, whatever its status.
+api::Task<models::KubernetesClusterModel> cluster_by_name(client::ApiSettings settings,
+                                                          std::string name,
+                                                          lookup::Chooser choose) {
+  auto projects = co_await api::list_projects(settings);
+  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  auto clusters = co_await clusters_of_projects(std::move(settings), std::move(*projects));
+  std::erase_if(clusters, [&](const auto& cluster) { return cluster.name != name; });
+  co_return co_await lookup::pick_named_cluster(std::move(clusters), std::move(name),
+                                                std::move(choose));
+}
+
+// The clusters that are not terminated, offered in cluster order even when there is only one.
+api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSettings settings,
+                                                                lookup::Chooser choose) {
+  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
+    co_return std::unexpected(std::move(written.error()));
+  }
+  auto projects = co_await api::list_projects(settings);
+  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  if (projects->empty()) co_return command_error("No projects found");
+  const output::NameMap names = output::project_names(*projects);
+
+  auto clusters = co_await clusters_of_projects(std::move(settings), std::move(*projects));
+  std::erase_if(clusters, [](const models::KubernetesClusterModel& cluster) {
+    return cluster.status == models::KubernetesClusterStatus::Terminated;
+  });
+  if (clusters.empty()) co_return command_error("No active clusters found");
+  output::cluster_order(clusters);
+  auto chosen = co_await lookup::choose_one(choose, "Select cluster to SSH into",
+                                            output::cluster_picker_lines(clusters, names));
+  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  co_return std::move(clusters[*chosen]);
+}
+
+api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings& settings,
+                                                       const std::optional<std::string>& query,
+                                                       const lookup::Chooser& choose) {
+  if (!query) return choose_active_cluster(settings, choose);
+  if (query->starts_with("clust_")) return api::get_cluster(settings, *query);
+  return cluster_by_name(settings, *query, choose);
+}
+
+// The identity given on the command line as typed; else, when the cluster lists keys, the local
+// file that matches one of them by name.
+api::Task<std::optional<std::string>> cluster_identity(client::ApiSettings settings,
+                                                       models::KubernetesClusterModel cluster,
+                                                       std::optional<std::string> given) {
+  if (given) co_return std::move(given);
+  if (cluster.ssh_keys.empty()) co_return std::nullopt;
+  auto keys = co_await api::list_ssh_keys(std::move(settings), cluster.project);
+  if (!keys) co_return std::unexpected(std::move(keys.error()));
+  const auto names = key_names_for_fids(*keys, cluster.ssh_keys);
+  co_return find_cluster_identity(names);
+}
+
+// "ssh" and its arguments joined by single spaces, the kube host with its controls made visible.
+std::string show_line(const std::string& kube_host, const std::optional<std::string>& identity,
+                      const std::vector<std::string>& words) {
+  const auto shown =
+      process::cluster_ssh_arguments(term::escape_controls(kube_host), identity, words);
+  return fmt::format("{}\n", fmt::join(shown, " "));
+}
+
+std::string announce_line(const models::KubernetesClusterModel& cluster,
+                          const std::vector<std::string>& words) {
+  const std::string name = term::escape_controls(cluster.name);
+  if (words.empty()) {
+    return fmt::format("Connecting to cluster '{}' at {}...\n", name,
+                       term::escape_controls(*cluster.kube_host));
+  }
+  return fmt::format("Running command on cluster '{}': {}\n", name, fmt::join(words, " "));
+}
+
+}  // namespace
+
+Outcome k8s_ssh_command(args::K8sSshArgs args) {
+  auto settings = api::build_api_config();
+  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  const lookup::Chooser choose = lookup::terminal_chooser();
+
+  auto cluster = co_await find_cluster(*settings, args.cluster, choose);
+  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  if (!cluster->kube_host || cluster->kube_host->empty()) {
+    co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
+  }
+  auto identity = co_await cluster_identity(*settings, *cluster, std::move(args.identity));
+  if (!identity) co_return std::unexpected(std::move(identity.error()));
+
+  if (args.show)
+    co_return term::write_stdout(show_line(*cluster->kube_host, *identity, args.command));
+  if (auto written = term::write_stdout(announce_line(*cluster, args.command)); !written) {
+    co_return written;
+  }
+  const auto argv = process::cluster_ssh_arguments(*cluster->kube_host, *identity, args.command);
+  co_return std::unexpected(ssh_exec_error(process::replace_process_with(argv)));
+}
+
+}  // namespace qcli::commands
