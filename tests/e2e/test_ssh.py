@@ -235,6 +235,15 @@ def test_a_bid_terminated_during_the_wait(fake, ssh):
     assert ssh.calls() == []
 
 
+def test_a_service_error_during_the_wait_ends_the_command_as_it_is(fake, ssh):
+    fake.inject("/v2/spot/bids/b_open", status=503, body="maintenance", content_type="text/plain")
+    out = qcli(fake, ssh, "open", "ls")
+    assert out.exception_args == [
+        'ResponseError(ResponseContent { status: 503, content: "maintenance", entity: None })']
+    assert out.stdout.decode() == (found("open", "b_open", 1)
+                                   + "Waiting for instance(s) to start... (press Ctrl+C to cancel)\n")
+
+
 def test_sigint_while_waiting_shows_the_cursor_and_exits_130(fake, ssh):
     proc = subprocess.Popen([sys.executable, "-c", HOST, json.dumps(["qcli", "ssh", "open"])],
                             env=dict(ssh.env(fake), QCLI_TEST_OUTCOME=str(ssh.log.parent / "outcome")),

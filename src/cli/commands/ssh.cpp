@@ -6,26 +6,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
-#include "base/utf8.h"
 #include "cli/api/join.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
 #include "cli/commands/handlers.h"
+#include "cli/commands/ssh_all_nodes.h"
 #include "cli/commands/ssh_exec.h"
 #include "cli/commands/ssh_picker.h"
 #include "cli/lookup/bid_instances.h"
 #include "cli/lookup/chooser.h"
-#include "cli/process/child.h"
-#include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
-#include "cli/term/stdio.h"
 #include "cli/wait/waits.h"
 
 namespace qcli::commands {
@@ -34,17 +27,6 @@ namespace {
 namespace models = client::models;
 using lookup::BidInstances;
 using Instances = std::vector<models::InstanceModel>;
-
-// What one node's remote command left behind; its exit status is kept but never decides anything.
-struct NodeCommandResult {
-  std::uint64_t node = 0;
-  process::ExitStatus status;
-  std::string output;
-  std::string error;
-};
-
-// A node's command ran, or its `ssh` could not be started.
-using NodeOutcome = process::OsResult<NodeCommandResult>;
 
 bool has_destination(const models::InstanceModel& instance) {
   return instance.ssh_destination && !instance.ssh_destination->empty();
@@ -111,107 +93,6 @@ api::Task<void> on_one_node(const args::SshArgs& args, const BidInstances& found
   co_return exec_ssh_command_on_instance(instance, node, args.command, args.show);
 }
 
-// Runs `ssh` for one node with no input, keeping all it writes.
-boost::asio::awaitable<NodeOutcome> run_on_node(std::uint64_t node, std::string destination,
-                                                std::vector<std::string> words) {
-  process::ArgumentVector argv = process::ssh_command_arguments(destination, words);
-  const process::Streams streams;
-  auto finished = co_await process::run_child(std::move(argv), streams);
-  if (!finished) co_return std::unexpected(finished.error());
-  NodeCommandResult result{node, finished->status, std::move(finished->output),
-                           std::move(finished->error)};
-  co_return result;
-}
-
-// A node's run as a task of a join, which carries a failure to start as the node's own outcome so
-// that the nodes before it still print.
-api::Task<NodeOutcome> run_on_node_task(std::uint64_t node, std::string destination,
-                                        std::vector<std::string> words) {
-  NodeOutcome outcome = co_await run_on_node(node, std::move(destination), std::move(words));
-  co_return outcome;
-}
-
-// The node's task, or none for an instance that cannot be reached yet.
-std::optional<api::Task<NodeOutcome>> spawn_node_command(std::uint64_t node,
-                                                         const models::InstanceModel& instance,
-                                                         const std::vector<std::string>& words) {
-  if (!instance.ssh_destination) return std::nullopt;
-  return run_on_node_task(node, *instance.ssh_destination, words);
-}
-
-// Each line of a node's output under its prefix. A line ends at a line feed, without the carriage
-// return before it; a final line feed opens no further line.
-std::string prefixed_lines(std::uint64_t node, std::string_view bytes) {
-  const std::string text = base::decode_utf8_lossy(bytes);
-  std::string_view rest = text;
-  std::string out;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    out += fmt::format("[node-{}] {}\n", node, line);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  }
-  return out;
-}
-
-std::string shown_node_lines(const Instances& instances, const std::string& command) {
-  std::string out;
-  for (std::size_t node = 0; node < instances.size(); ++node) {
-    const auto& destination = instances[node].ssh_destination;
-    if (destination) {
-      out += fmt::format("[node-{}] ssh {} {}\n", node,
-                         term::escape_controls(process::ssh_target(*destination)), command);
-    } else {
-      out += fmt::format("[node-{}] (no SSH destination available)\n", node);
-    }
-  }
-  return out;
-}
-
-api::Task<void> wait_for_every_node(const Instances& instances) {
-  for (const auto& instance : instances) {
-    if (!instance.ssh_destination) continue;
-    auto answered = co_await wait::wait_for_ssh(*instance.ssh_destination);
-    if (!answered) co_return std::unexpected(std::move(answered.error()));
-  }
-  co_return CommandResult<void>{};
-}
-
-CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
-  if (!outcome) return command_error(outcome.error().describe());
-  if (auto written = term::write_stdout(prefixed_lines(outcome->node, outcome->output)); !written)
-    return written;
-  return term::write_stderr(prefixed_lines(outcome->node, outcome->error));
-}
-
-// The command on every node at once; the outputs print only when all have ended, node by node.
-api::Task<void> on_all_nodes(const args::SshArgs& args, const Instances& instances) {
-  const std::string command = fmt::format("{}", fmt::join(args.command, " "));
-  if (!args.no_wait && !args.show) {
-    auto answered = co_await wait_for_every_node(instances);
-    if (!answered) co_return answered;
-  }
-  if (args.show) co_return term::write_stdout(shown_node_lines(instances, command));
-
-  if (auto written = term::write_stdout(fmt::format(
-          "Running command on {} node(s) in parallel: {}\n", instances.size(), command));
-      !written) {
-    co_return written;
-  }
-  std::vector<api::Task<NodeOutcome>> tasks;
-  for (std::size_t node = 0; node < instances.size(); ++node) {
-    if (auto task = spawn_node_command(node, instances[node], args.command))
-      tasks.push_back(std::move(*task));
-  }
-  auto outcomes = co_await api::join_all(std::move(tasks));
-  if (!outcomes) co_return std::unexpected(std::move(outcomes.error()).context("Task join error"));
-  for (const NodeOutcome& outcome : *outcomes) {
-    if (auto printed = print_node_outcome(outcome); !printed) co_return printed;
-  }
-  co_return CommandResult<void>{};
-}
-
 api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArgs& args) {
   const lookup::Chooser choose = lookup::terminal_chooser();
   auto found = co_await reachable_bid(settings, args, choose);
@@ -222,7 +103,7 @@ api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArg
     co_return co_await on_one_node(args, *found, *node);
   }
   if (args.command.empty()) co_return co_await on_one_node(args, *found, 0);
-  co_return co_await on_all_nodes(args, found->instances);
+  co_return co_await run_on_all_nodes(args, found->instances);
 }
 
 }  // namespace
