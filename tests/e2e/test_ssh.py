@@ -262,3 +262,23 @@ def test_sigint_while_waiting_shows_the_cursor_and_exits_130(fake, ssh):
     assert b"Waiting for instance(s) to start" in stdout
     # The spinner's line is left as it was; the cursor is shown again and colours reset, last.
     assert stdout.endswith(b"Instances: 0/1 (1 provisioning)\x1b[?25h\x1b[0m")
+
+
+def test_ctrl_c_during_the_all_nodes_run_prints_no_node_output(fake, ssh):
+    # As at a terminal: the whole foreground group gets the signal, the children too.
+    proc = subprocess.Popen([sys.executable, "-c", HOST, json.dumps(["qcli", "ssh", "trio", "--no-wait", "ls"])],
+                            env=dict(ssh.env(fake, {"*": {"stdout": "never\n", "sleep": 30}}),
+                                     QCLI_TEST_OUTCOME=str(ssh.log.parent / "outcome")),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    try:
+        deadline = time.monotonic() + 10
+        while (ssh.log.read_text().count("\n") if ssh.log.exists() else 0) < 3:
+            assert time.monotonic() < deadline
+            time.sleep(0.02)
+        os.killpg(proc.pid, signal.SIGINT)
+        stdout, _ = proc.communicate(timeout=10)
+    finally:
+        proc.kill()
+    assert proc.returncode == 130
+    assert stdout.decode().endswith("Running command on 3 node(s) in parallel: ls\n\x1b[?25h\x1b[0m")
