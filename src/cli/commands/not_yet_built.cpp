@@ -3,9 +3,7 @@
 
 #include <string_view>
 
-#include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
-#include "cli/commands/ssh_picker.h"
 
 namespace qcli::commands {
 namespace {
@@ -17,12 +15,6 @@ Outcome not_yet_built(std::string_view command) {
 
 }  // namespace
 
-Outcome ssh_command(args::SshArgs args) {
-  if (args.bid_name) co_return co_await not_yet_built("ssh");
-  auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
-  co_return co_await ssh_picker_path(*settings, args.show);
-}
 Outcome instance_create_command(args::InstanceCreateArgs) { return not_yet_built("instance create"); }
 Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs) {
   return not_yet_built("k8s update-kubeconfig");
