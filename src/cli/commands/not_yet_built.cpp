@@ -16,7 +16,6 @@ Outcome not_yet_built(std::string_view command) {
 }  // namespace
 
 Outcome ssh_command(args::SshArgs) { return not_yet_built("ssh"); }
-Outcome instance_create_command(args::InstanceCreateArgs) { return not_yet_built("instance create"); }
 Outcome instance_delete_command(args::InstanceDeleteArgs) { return not_yet_built("instance delete"); }
 Outcome k8s_ssh_command(args::K8sSshArgs) { return not_yet_built("k8s ssh"); }
 Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs) {
