@@ -253,17 +253,23 @@ def test_keys_chosen_at_the_multi_select_follow_the_required_one(fake_service_fa
     assert sent["launch_specification"]["ssh_keys"] == chosen_fids
 
 
-def test_an_empty_choice_at_the_multi_select_fails(fake_service_factory, tmp_path):
+# Enter with nothing chosen, and Ctrl+C, which reaches the prompt as a key rather than a signal.
+@pytest.mark.parametrize("key, message", [
+    ("\r", "At least one SSH key must be selected"),
+    ("\x03", "Failed to get user selection"),
+])
+def test_no_choice_at_the_multi_select_fails_before_validation(fake_service_factory, tmp_path, key,
+                                                               message):
     fake = fake_service_factory(fixture=fixture())
     outcome = tmp_path / "outcome.json"
     child = spawn_on_terminal(fake, tmp_path, "-i", "it_a100x8", "-r", "us-central1-a", "-m", "5",
                               outcome=outcome)
     child.expect_exact("> [ ] laptop (ssh-ed25519)")
-    child.send("\r")
+    child.send(key)
     child.expect(pexpect.EOF)
     child.close()
-    assert json.loads(outcome.read_text()) == {
-        "exception": "RuntimeError", "args": ["At least one SSH key must be selected"]}
+    assert child.exitstatus == 0
+    assert json.loads(outcome.read_text()) == {"exception": "RuntimeError", "args": [message]}
     assert requests(fake) == MARKET[:2]
 
 
