@@ -9,17 +9,21 @@ pytest_plugins = ["fake_service.pytest_plugin"]
 
 G, Y, RESET = "\x1b[32m", "\x1b[33m", "\x1b[0m"
 
-FIXTURE = {
-    "projects": [project("p1", "alpha"), project("p2", "beta"), project("p3", "gamma")],
-    "clusters": [
-        cluster("c1", "old", "p1", "Available", ago(days=9), instances=["i1", "i2", "i9"]),
-        cluster("c2", "new", "p2", "Available", ago(days=1, hours=5), instances=["i3"]),
-        cluster("c3", "wait", "p2", "Pending", ago(days=0, hours=2, minutes=7)),
-        cluster("c4", "gone", "p1", "Terminated", ago(days=20)),
-    ],
-    "instances": [instance("i1", "p1"), instance("i2", "p1", status="STATUS_TERMINATED"),
-                  instance("i3", "p2", status="STATUS_STARTING"), instance("i4", "p3")],
-}
+
+def fixture():
+    """Made for each test: the ages are shown to the minute, and the suite runs for longer than the
+    half minute of slack that `ago` leaves."""
+    return {
+        "projects": [project("p1", "alpha"), project("p2", "beta"), project("p3", "gamma")],
+        "clusters": [
+            cluster("c1", "old", "p1", "Available", ago(days=9), instances=["i1", "i2", "i9"]),
+            cluster("c2", "new", "p2", "Available", ago(days=1, hours=5), instances=["i3"]),
+            cluster("c3", "wait", "p2", "Pending", ago(days=0, hours=2, minutes=7)),
+            cluster("c4", "gone", "p1", "Terminated", ago(days=20)),
+        ],
+        "instances": [instance("i1", "p1"), instance("i2", "p1", status="STATUS_TERMINATED"),
+                      instance("i3", "p2", status="STATUS_STARTING"), instance("i4", "p3")],
+    }
 
 
 def qcli(fake, *words):
@@ -27,7 +31,7 @@ def qcli(fake, *words):
 
 
 def test_clusters_table_with_active_counts_and_total(fake_service_factory):
-    fake = fake_service_factory(fixture=FIXTURE)
+    fake = fake_service_factory(fixture=fixture())
     out = qcli(fake)
     assert (out.status, out.stderr) == (0, b"")
     assert out.stdout.decode() == (
@@ -49,7 +53,7 @@ def test_clusters_table_with_active_counts_and_total(fake_service_factory):
 
 
 def test_all_includes_terminated_last_and_json_has_every_member(fake_service_factory):
-    fake = fake_service_factory(fixture=FIXTURE)
+    fake = fake_service_factory(fixture=fixture())
     out = qcli(fake, "--all", "--json")
     first, document = out.stdout.decode().split("\n", 1)
     assert first == "Fetching clusters..."
@@ -69,7 +73,7 @@ def test_only_terminated_clusters_or_no_projects(fake_service_factory):
 
 
 def test_one_failing_project_fails_the_listing(fake_service_factory):
-    fake = fake_service_factory(fixture=FIXTURE)
+    fake = fake_service_factory(fixture=fixture())
     fake.inject("/v2/kubernetes/clusters", query={"project": "p3"}, status=403,
                 body_json={"detail": "forbidden"}, content_type="application/json")
     out = qcli(fake)
