@@ -16,6 +16,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "cli/process/spawn_child.h"
+#include "cli/term/cleanup_registry.h"
 
 namespace asio = boost::asio;
 using boost::system::error_code;
@@ -75,6 +76,22 @@ asio::awaitable<void> reap_killed(Descriptor& exit) {
   co_await asio::this_coro::throw_if_cancelled(throwing);
 }
 
+// While it lives, the cleanup on a signal sends the child SIGTERM through its process descriptor.
+// Made after the descriptor and so gone before it closes: the registry never holds a descriptor
+// number that could by then name something else.
+class ChildRegistration {
+ public:
+  explicit ChildRegistration(int pidfd) : pidfd_(pidfd) {
+    cleanup_registry().register_child(pidfd_);
+  }
+  ~ChildRegistration() { cleanup_registry().unregister_child(pidfd_); }
+  ChildRegistration(const ChildRegistration&) = delete;
+  ChildRegistration& operator=(const ChildRegistration&) = delete;
+
+ private:
+  int pidfd_;
+};
+
 bool cancellation_requested(asio::cancellation_type state) {
   return state != asio::cancellation_type::none;
 }
@@ -89,6 +106,7 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
 
   const auto executor = co_await asio::this_coro::executor;
   Descriptor exit = adopt(executor, std::move(spawned->exit));
+  const ChildRegistration registration(exit.native_handle());
   Descriptor output = adopt(executor, std::move(spawned->output));
   Descriptor error = adopt(executor, std::move(spawned->error));
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <signal.h>
+#include <sys/pidfd.h>
 #include <unistd.h>
 
 #include "cli/term/stdio.h"
@@ -20,6 +22,18 @@ bool write_restore_sequence(int fd, std::string_view text) {
   return term::write_all(fd, text).has_value();
 }
 
+// Only sent, never awaited: the process ends right after.
+int signal_child(int pidfd, int signo) {
+  return ::pidfd_send_signal(pidfd, signo, nullptr, 0);
+}
+
+// Forgets one registration of `item`; another registration of the same value stays.
+template <class Items, class Item>
+void forget_one(Items& items, const Item& item) {
+  auto found = std::ranges::find(items, item);
+  if (found != items.end()) items.erase(found);
+}
+
 std::error_code last_error() {
   return {errno, std::system_category()};
 }
@@ -27,7 +41,7 @@ std::error_code last_error() {
 }  // namespace
 
 CleanupCalls system_cleanup_calls() {
-  return {put_terminal_mode, ::unlink, write_restore_sequence};
+  return {signal_child, put_terminal_mode, ::unlink, write_restore_sequence};
 }
 
 std::error_code CleanupRegistry::save_terminal_mode(int fd) {
@@ -59,12 +73,22 @@ void CleanupRegistry::register_temporary(std::string path) {
 
 void CleanupRegistry::unregister_temporary(std::string_view path) {
   std::lock_guard lock(mutex_);
-  auto found = std::ranges::find(temporaries_, path);
-  if (found != temporaries_.end()) temporaries_.erase(found);
+  forget_one(temporaries_, path);
+}
+
+void CleanupRegistry::register_child(int pidfd) {
+  std::lock_guard lock(mutex_);
+  children_.push_back(pidfd);
+}
+
+void CleanupRegistry::unregister_child(int pidfd) {
+  std::lock_guard lock(mutex_);
+  forget_one(children_, pidfd);
 }
 
 void CleanupRegistry::run(int out, const CleanupCalls& calls) {
   std::lock_guard lock(mutex_);
+  for (int pidfd : children_) calls.signal_child(pidfd, SIGTERM);
   for (const auto& [fd, mode] : modes_) calls.set_terminal_mode(fd, mode);
   for (const auto& path : temporaries_) calls.remove_file(path.c_str());
   calls.write(out, "\x1b[?25h");

@@ -1,6 +1,7 @@
 #pragma once
-// What the process puts right before it ends on a signal: terminal modes saved by a prompt, the
-// temporary files of a command still under way, and the cursor and colours of standard output.
+// What the process puts right before it ends on a signal: the children still running, terminal
+// modes saved by a prompt, the temporary files of a command still under way, and the cursor and
+// colours of standard output.
 //
 // Registrations come from the event-loop thread (from several host threads when calls run at
 // once) while the cleanup runs on the signal watcher's thread, so the state is guarded by a mutex.
@@ -20,6 +21,7 @@ namespace qcli {
 
 // The system calls of the cleanup, replaceable so that a test can see the order they come in.
 struct CleanupCalls {
+  int (*signal_child)(int pidfd, int signo);
   int (*set_terminal_mode)(int fd, const termios& mode);
   int (*remove_file)(const char* path);
   bool (*write)(int fd, std::string_view text);
@@ -45,15 +47,27 @@ class CleanupRegistry {
   // The file has been renamed into place or removed: the cleanup leaves the path alone.
   void unregister_temporary(std::string_view path);
 
-  // The cleanup, in this order: saved terminal modes put back, temporary files removed, then ESC
-  // "[?25h" (show the cursor) and ESC "[0m" (reset colours) written to `out` as two writes. Each
-  // step is tried whatever the previous ones gave; nothing here fails.
+  // A running child, by its process descriptor: the cleanup sends it SIGTERM, so that it does not
+  // outlive us. A descriptor, not a pid, because a pid may name another process once the child is
+  // reaped; the owner keeps the descriptor open until it has unregistered it.
+  void register_child(int pidfd);
+
+  // The child has been reaped: call this before closing its descriptor.
+  void unregister_child(int pidfd);
+
+  // The cleanup, in this order: SIGTERM sent to the registered children, saved terminal modes put
+  // back, temporary files removed, then ESC "[?25h" (show the cursor) and ESC "[0m" (reset
+  // colours) written to `out` as two writes. The children come first so that they stop writing to
+  // the terminal and to files as early as possible; they are not waited for, they end with us. The
+  // two sequences come last, so that they are the last bytes we write. Each step is tried whatever
+  // the previous ones gave; nothing here fails.
   void run(int out, const CleanupCalls& calls = system_cleanup_calls());
 
  private:
   std::mutex mutex_;
   std::vector<std::pair<int, termios>> modes_;
   std::vector<std::string> temporaries_;
+  std::vector<int> children_;
 };
 
 // The registry of this process, run by the signal watcher before the process ends.

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/pidfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../scratch_files.h"
+#include "cli/process/spawn_child.h"
 
 namespace qcli {
 namespace {
@@ -83,19 +89,77 @@ TEST(CleanupRegistry, SavingTheModeOfANonTerminalFails) {
   ::close(fd);
 }
 
+// A real `sleep` child, seen through its process descriptor; killed and reaped at the end if still
+// running.
+class SleepingChild {
+ public:
+  SleepingChild() {
+    auto spawned = process::spawn_child(
+        {"sleep", "30"},
+        {process::Input::Null, process::Output::Discard, process::Output::Discard});
+    if (spawned) pidfd_ = std::move(spawned->exit);
+  }
+  ~SleepingChild() {
+    if (!pidfd_.valid() || reaped_) return;
+    ::pidfd_send_signal(pidfd_.get(), SIGKILL, nullptr, 0);
+    siginfo_t info{};
+    ::waitid(P_PIDFD, static_cast<id_t>(pidfd_.get()), &info, WEXITED);
+  }
+  SleepingChild(const SleepingChild&) = delete;
+  SleepingChild& operator=(const SleepingChild&) = delete;
+
+  int pidfd() const { return pidfd_.get(); }
+
+  // The signal that ended the child within `timeout_ms` (0 when it exited by itself), or nothing
+  // when it is still running then.
+  std::optional<int> ended_by(int timeout_ms) {
+    pollfd ready{pidfd_.get(), POLLIN, 0};
+    if (::poll(&ready, 1, timeout_ms) != 1) return std::nullopt;
+    siginfo_t info{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd_.get()), &info, WEXITED) != 0) return -1;
+    reaped_ = true;
+    return info.si_code == CLD_EXITED ? 0 : info.si_status;
+  }
+
+ private:
+  process::UniqueFd pidfd_;
+  bool reaped_ = false;
+};
+
+TEST(CleanupRegistry, SendsSigtermToTheRegisteredChildrenOnly) {
+  SleepingChild registered, released, unknown;
+  ASSERT_TRUE(registered.pidfd() >= 0 && released.pidfd() >= 0 && unknown.pidfd() >= 0);
+  CleanupRegistry registry;
+  registry.register_child(registered.pidfd());
+  registry.register_child(released.pidfd());
+  registry.unregister_child(released.pidfd());
+
+  EXPECT_EQ(run_cleanup(registry), kRestoreSequences);
+  // Generous: the signal is sent before the cleanup returns, the child's end takes a moment.
+  EXPECT_EQ(registered.ended_by(5000), SIGTERM);
+  EXPECT_EQ(released.ended_by(200), std::nullopt);
+  EXPECT_EQ(unknown.ended_by(0), std::nullopt);
+}
+
 // The order of the steps, seen through calls that only record themselves.
 std::vector<std::string> g_calls;
 
-TEST(CleanupRegistry, TerminalFirstThenTemporariesThenTheSequences) {
+TEST(CleanupRegistry, ChildrenFirstThenTerminalThenTemporariesThenTheSequences) {
   PseudoTerminal tty;
   ASSERT_GE(tty.fd(), 0);
   CleanupRegistry registry;
   registry.register_temporary("/scratch/merge.tmp");
   ASSERT_FALSE(registry.save_terminal_mode(tty.fd()));
+  registry.register_child(41);
   registry.register_temporary("/scratch/other.tmp");
+  registry.register_child(42);
 
   g_calls.clear();
   CleanupCalls recording{
+      [](int pidfd, int signo) {
+        return g_calls.push_back("signal " + std::to_string(pidfd) + " " + std::to_string(signo)),
+               0;
+      },
       [](int fd, const termios&) { return g_calls.push_back("mode " + std::to_string(fd)), 0; },
       [](const char* path) { return g_calls.push_back(std::string("remove ") + path), 0; },
       [](int fd, std::string_view text) {
@@ -104,6 +168,8 @@ TEST(CleanupRegistry, TerminalFirstThenTemporariesThenTheSequences) {
   };
   registry.run(7, recording);
   EXPECT_EQ(g_calls, (std::vector<std::string>{
+                         "signal 41 " + std::to_string(SIGTERM),
+                         "signal 42 " + std::to_string(SIGTERM),
                          "mode " + std::to_string(tty.fd()),
                          "remove /scratch/merge.tmp",
                          "remove /scratch/other.tmp",
