@@ -16,8 +16,5 @@ Outcome not_yet_built(std::string_view command) {
 }  // namespace
 
 Outcome instance_create_command(args::InstanceCreateArgs) { return not_yet_built("instance create"); }
-Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs) {
-  return not_yet_built("k8s update-kubeconfig");
-}
 
 }  // namespace qcli::commands
