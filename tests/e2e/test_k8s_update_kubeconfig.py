@@ -11,12 +11,13 @@ import stat
 import subprocess
 import sys
 import threading
+import time
 from pathlib import Path
 
 import pexpect
 import pytest
 
-from conftest import HOST, clean_env, run_qcli, run_python
+from conftest import HOST, clean_env, run_qcli
 
 pytest_plugins = ["fake_service.pytest_plugin"]
 
@@ -379,9 +380,8 @@ from corva import _qcli""")
 def test_a_failing_write_leaves_the_old_file_whole(site):
     """The file size limit lets the small merge file through but not the merged document; Python
     ignores SIGXFSZ, so the write fails with EFBIG instead of ending the process."""
-    padded = OTHER + "".join(f"preferences-{i}: {'x' * 100}\n" for i in range(0))
     users = "".join(f"- name: u{i}\n  user:\n    token: {'t' * 200}\n" for i in range(40))
-    original = padded.replace("users:\n", "users:\n" + users)
+    original = OTHER.replace("users:\n", "users:\n" + users)
     site.config.parent.mkdir()
     site.config.write_text(original)
     outcome = site.root / "outcome.json"
@@ -394,3 +394,43 @@ def test_a_failing_write_leaves_the_old_file_whole(site):
                                                "args": ["Failed to write kubeconfig"]}, done
     assert site.config.read_text() == original
     assert site.leftovers() == []
+
+
+def test_kubectl_null_lists_for_empty_kinds_are_read_as_empty(site):
+    """A fetched document with a cluster alone: kubectl prints "contexts: null" and "users: null"."""
+    site.plan = {TARGET: {"stdout": remote_kubeconfig().split("contexts:")[0]}}
+    succeeded(site.run("--skip-validation"))
+    config = view(site.config)
+    assert (names(config, "clusters"), names(config, "contexts"), names(config, "users")) == (
+        [CONTEXT], [], [])
+    assert config["current-context"] == CONTEXT
+
+
+def test_a_signal_during_the_merge_removes_the_temporary_file(site):
+    """kubectl is held back by a wrapper while the merge file exists; SIGTERM ends the command with
+    143 and the cleanup removes the file."""
+    wrappers = site.root / "wrappers"
+    wrappers.mkdir()
+    started = site.root / "kubectl-started"
+    wrapper = wrappers / "kubectl"
+    wrapper.write_text(f'#!/bin/sh\ntouch "{started}"\nsleep 30\nexec "{shutil.which("kubectl")}" "$@"\n')
+    wrapper.chmod(0o755)
+    env = site.env(PATH=f"{wrappers}{os.pathsep}{BIN}{os.pathsep}{os.environ['PATH']}",
+                   QCLI_TEST_OUTCOME=str(site.root / "outcome.json"))
+    argv = json.dumps(["qcli", "k8s", "update-kubeconfig", "clust_train", "--skip-validation"])
+    child = subprocess.Popen([sys.executable, "-c", HOST, argv], env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 10
+        while not started.exists() and child.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert started.exists()
+        merge_file = site.tmp / f"qcli-kubeconfig-{child.pid}.yaml"
+        assert merge_file.exists() and mode(merge_file) == 0o600
+        child.send_signal(15)
+        assert child.wait(timeout=10) == 143
+    finally:
+        child.kill()
+        child.wait()
+    assert site.leftovers() == []
+    assert not merge_file.exists() and not site.config.exists()
