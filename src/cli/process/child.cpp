@@ -98,10 +98,11 @@ bool cancellation_requested(asio::cancellation_type state) {
 
 }  // namespace
 
-asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Streams streams) {
+asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Streams streams,
+                                              EnvironmentSettings environment) {
   if (cancellation_requested((co_await asio::this_coro::cancellation_state).cancelled()))
     throw boost::system::system_error(asio::error::operation_aborted);
-  auto spawned = spawn_child(argv, streams);
+  auto spawned = spawn_child(argv, streams, environment);
   if (!spawned) co_return std::unexpected(spawned.error());
 
   const auto executor = co_await asio::this_coro::executor;

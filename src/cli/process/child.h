@@ -7,6 +7,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
@@ -22,6 +23,9 @@ using OsResult = std::expected<T, OsError>;
 enum class Input { Null, Empty };
 // What becomes of a child's standard output or standard error: read whole, or the null device.
 enum class Output { Capture, Discard };
+
+// Variables the child gets on top of the inherited environment, each replacing one of that name.
+using EnvironmentSettings = std::vector<std::pair<std::string, std::string>>;
 
 struct Streams {
   Input input = Input::Null;
@@ -44,13 +48,14 @@ struct Finished {
 };
 
 // Starts argv[0], found through the search path, with `argv` as its argument vector; environment
-// and working directory inherited, every signal at its default disposition and none blocked (the
-// host interpreter ignores SIGPIPE, and a child must not inherit that). Ends once the child has
-// ended and its captured streams are closed. A failure to start it is an OsError.
+// and working directory inherited (with `environment` set on top), every signal at its default
+// disposition and none blocked (the host interpreter ignores SIGPIPE, and a child must not inherit
+// that). Ends once the child has ended and its captured streams are closed. A failure to start it
+// is an OsError.
 //
 // Cancelling the wait (terminal cancellation) kills the child with SIGKILL, reaps it, and then
 // ends with operation_aborted, as any cancelled operation of the loop does.
-boost::asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv,
-                                                     Streams streams);
+boost::asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Streams streams,
+                                                     EnvironmentSettings environment = {});
 
 }  // namespace qcli::process

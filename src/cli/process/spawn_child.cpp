@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 extern char** environ;
 
@@ -108,7 +110,21 @@ std::vector<char*> argument_pointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams streams) {
+std::vector<std::string> environment_with(const EnvironmentSettings& settings) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    const bool replaced =
+        std::ranges::any_of(settings, [&](const auto& setting) { return setting.first == name; });
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams streams,
+                                   const EnvironmentSettings& environment) {
   if (argv.empty()) return std::unexpected(OsError{EINVAL});
   SpawnedChild child;
   FileActions actions;
@@ -120,9 +136,14 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
 
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);
+  // Without settings the live environment is handed over as it is, not a copy of it.
+  const std::vector<std::string> entries =
+      environment.empty() ? std::vector<std::string>{} : environment_with(environment);
+  std::vector<char*> entry_pointers = argument_pointers(entries);
+  char** child_environment = environment.empty() ? environ : entry_pointers.data();
   pid_t pid = -1;
-  const int rc =
-      ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(), environ);
+  const int rc = ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(),
+                                child_environment);
   actions.close_child_ends();
   if (rc != 0) return std::unexpected(OsError{rc});
 

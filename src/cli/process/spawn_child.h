@@ -18,7 +18,12 @@ struct SpawnedChild {
 };
 
 // Starts the child as `run_child` describes; every descriptor is close-on-exec.
-OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams streams);
+OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams streams,
+                                   const EnvironmentSettings& environment = {});
+
+// The inherited environment with `settings` put in place of the entries of their names, as
+// "NAME=value" texts.
+std::vector<std::string> environment_with(const EnvironmentSettings& settings);
 
 // The argument vector as execvp and posix_spawnp take it, ended by a null pointer. The pointers
 // point into `argv`, which must outlive them.

@@ -67,4 +67,15 @@ CommandError cluster_without_kube_host_error(std::string_view cluster_name) {
       "Cluster '{}' does not have a kube_host yet. It may still be provisioning.", cluster_name));
 }
 
+api::Task<std::optional<std::string>> cluster_identity(
+    client::ApiSettings settings, client::models::KubernetesClusterModel cluster,
+    std::string project, std::optional<std::string> given) {
+  if (given) co_return std::move(given);
+  if (cluster.ssh_keys.empty()) co_return std::nullopt;
+  auto keys = co_await api::list_ssh_keys(std::move(settings), std::move(project));
+  if (!keys) co_return std::unexpected(std::move(keys.error()));
+  const auto names = key_names_for_fids(*keys, cluster.ssh_keys);
+  co_return find_cluster_identity(names);
+}
+
 }  // namespace qcli::commands

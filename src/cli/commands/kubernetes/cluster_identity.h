@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/api/access.h"
 #include "cli/util/command_error.h"
 #include "client/models/ssh_key_model.h"
 
@@ -24,6 +25,12 @@ std::vector<std::string_view> key_names_for_fids(
 // outside ~/.ssh. Links are followed; no file is read. Fails when HOME is unset or not UTF-8.
 CommandResult<std::optional<std::string>> find_cluster_identity(
     std::span<const std::string_view> key_names);
+
+// The identity given on the command line as typed; else, when the cluster lists keys, the local
+// file that matches one of them by name among the keys of `project`; else none.
+api::Task<std::optional<std::string>> cluster_identity(
+    client::ApiSettings settings, client::models::KubernetesClusterModel cluster,
+    std::string project, std::optional<std::string> given);
 
 // "Cluster '{name}' does not have a kube_host yet. It may still be provisioning."
 CommandError cluster_without_kube_host_error(std::string_view cluster_name);

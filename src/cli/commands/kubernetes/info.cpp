@@ -9,44 +9,17 @@
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
+#include "cli/commands/kubernetes/project_clusters.h"
 #include "cli/lookup/chooser.h"
-#include "cli/lookup/cluster_lookup.h"
 #include "cli/lookup/project_lookup.h"
 #include "cli/output/cluster_detail.h"
-#include "cli/output/cluster_lines.h"
 #include "cli/output/json_document.h"
-#include "cli/output/list_orders.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
 namespace {
 
 namespace models = client::models;
-
-// Every cluster of the project is offered, terminated ones too, even when there is only one.
-api::Task<models::KubernetesClusterModel> choose_cluster(client::ApiSettings settings,
-                                                         std::string project,
-                                                         const lookup::Chooser& choose) {
-  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
-  auto clusters = co_await api::list_clusters(std::move(settings), std::move(project));
-  if (!clusters) co_return std::unexpected(std::move(clusters.error()));
-  if (clusters->empty()) co_return command_error("No clusters found");
-  output::cluster_order(*clusters);
-  auto chosen = co_await lookup::choose_one(choose, "Select cluster to view",
-                                            output::cluster_info_lines(*clusters));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
-  co_return std::move((*clusters)[*chosen]);
-}
-
-api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings& settings,
-                                                       const std::string& project,
-                                                       const std::optional<std::string>& query,
-                                                       const lookup::Chooser& choose) {
-  if (query) return lookup::resolve_cluster(settings, project, *query, choose);
-  return choose_cluster(settings, project, choose);
-}
 
 // The project's SSH keys and instances, awaited together.
 api::Task<std::tuple<std::vector<models::NewSshKeyModel>, std::vector<model::InstanceEntry>>>
@@ -64,7 +37,10 @@ Outcome k8s_info_command(args::K8sInfoArgs args) {
 
   auto project = co_await lookup::resolve_project(*settings, std::nullopt, choose);
   if (!project) co_return std::unexpected(std::move(project.error()));
-  auto cluster = co_await find_cluster(*settings, project->fid, args.cluster, choose);
+  // Every cluster of the project is offered, terminated ones too.
+  ClusterChoice choice{"Select cluster to view", &output::cluster_info_lines};
+  auto cluster = co_await find_project_cluster(*settings, project->fid, args.cluster, choose,
+                                               std::move(choice));
   if (!cluster) co_return std::unexpected(std::move(cluster.error()));
 
   auto fetched = co_await k8s_info_fetch_join(*settings, project->fid);

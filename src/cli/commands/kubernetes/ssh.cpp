@@ -87,19 +87,6 @@ api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings
   return cluster_by_name(settings, *query, choose);
 }
 
-// The identity given on the command line as typed; else, when the cluster lists keys, the local
-// file that matches one of them by name.
-api::Task<std::optional<std::string>> cluster_identity(client::ApiSettings settings,
-                                                       models::KubernetesClusterModel cluster,
-                                                       std::optional<std::string> given) {
-  if (given) co_return std::move(given);
-  if (cluster.ssh_keys.empty()) co_return std::nullopt;
-  auto keys = co_await api::list_ssh_keys(std::move(settings), cluster.project);
-  if (!keys) co_return std::unexpected(std::move(keys.error()));
-  const auto names = key_names_for_fids(*keys, cluster.ssh_keys);
-  co_return find_cluster_identity(names);
-}
-
 // "ssh" and its arguments joined by single spaces, the kube host with its controls made visible.
 std::string show_line(const std::string& kube_host, const std::optional<std::string>& identity,
                       const std::vector<std::string>& words) {
@@ -130,7 +117,9 @@ Outcome k8s_ssh_command(args::K8sSshArgs args) {
   if (!cluster->kube_host || cluster->kube_host->empty()) {
     co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
   }
-  auto identity = co_await cluster_identity(*settings, *cluster, std::move(args.identity));
+  std::string project = cluster->project;
+  auto identity =
+      co_await cluster_identity(*settings, *cluster, std::move(project), std::move(args.identity));
   if (!identity) co_return std::unexpected(std::move(identity.error()));
 
   if (args.show)

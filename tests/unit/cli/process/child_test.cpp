@@ -79,6 +79,23 @@ TEST(RunChild, ReportsExitStatusAndCapturedStreams) {
   }
 }
 
+TEST(RunChild, SetsEnvironmentVariablesOnTopOfTheInheritedOnes) {
+  ::setenv("QCLI_TEST_KEPT", "kept", 1);
+  ::setenv("QCLI_TEST_REPLACED", "old", 1);
+  Runtime runtime;
+  auto finished = runtime.block_on(run_child(
+      {"sh", "-c",
+       "printf '%s|%s|%s' \"$QCLI_TEST_KEPT\" \"$QCLI_TEST_REPLACED\" \"$QCLI_TEST_NEW\"; "
+       "env | grep -c '^QCLI_TEST_REPLACED='"},
+      Streams{}, {{"QCLI_TEST_REPLACED", "new"}, {"QCLI_TEST_NEW", "a:b"}}));
+  ::unsetenv("QCLI_TEST_KEPT");
+  ::unsetenv("QCLI_TEST_REPLACED");
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_EQ(finished->output, "kept|new|a:b1\n");
+  // The process's own environment is left alone.
+  EXPECT_EQ(std::getenv("QCLI_TEST_NEW"), nullptr);
+}
+
 TEST(RunChild, ReadsBothStreamsWhileTheChildWrites) {
   // More than a pipe holds, on standard output first: reading one stream after the other would
   // leave the child blocked on the second.

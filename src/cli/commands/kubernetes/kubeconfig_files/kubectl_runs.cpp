@@ -1,0 +1,97 @@
+#include "cli/commands/kubernetes/kubeconfig_files/kubectl_runs.h"
+
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
+#include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/lookup/path_exists.h"
+#include "cli/process/child.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace fs = std::filesystem;
+namespace kc = kubeconfig;
+
+constexpr process::Streams kCaptured{process::Input::Empty};
+
+fs::path merge_file_path() {
+  std::error_code error;
+  fs::path directory = fs::temp_directory_path(error);
+  if (error) directory = "/tmp";
+  return directory / fmt::format("qcli-kubeconfig-{}.yaml", ::getpid());
+}
+
+CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
+  const auto text = kc::serialize_kube_config(rewritten);
+  if (!text) {
+    return std::unexpected(
+        CommandError(text.error().message).context("Failed to serialize new kubeconfig"));
+  }
+  fs::path temporary = merge_file_path();
+  ::unlink(temporary.c_str());
+  if (auto created = create_new_file(temporary, *text, 0600, false); !created) {
+    return std::unexpected(os_failure("Failed to write temporary kubeconfig", created.error()));
+  }
+  return temporary;
+}
+
+std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
+  if (lookup::path_exists(path)) return fmt::format("{}:{}", temporary.string(), path.string());
+  return temporary.string();
+}
+
+// kubectl prints an empty kind as a null list: its own output is read with those as empty.
+CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished) {
+  if (!finished.status.success()) {
+    return std::unexpected(child_stderr_failure("kubectl config view failed", finished.error));
+  }
+  auto merged = kc::parse_kubeconfig_yaml(finished.output, kc::NullLists::read_as_empty);
+  if (!merged) {
+    return std::unexpected(CommandError(merged.error().message)
+                               .context("Failed to parse merged kubeconfig from kubectl"));
+  }
+  return std::move(*merged);
+}
+
+}  // namespace
+
+boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(fs::path path,
+                                                                       kc::KubeConfig rewritten,
+                                                                       std::string context_name) {
+  auto temporary = write_merge_file(rewritten);
+  if (!temporary) co_return std::unexpected(std::move(temporary.error()));
+  process::EnvironmentSettings environment{{"KUBECONFIG", merge_search_list(*temporary, path)}};
+  std::vector<std::string> argv{"kubectl", "config", "view", "--flatten"};
+  auto finished = co_await process::run_child(std::move(argv), kCaptured, std::move(environment));
+  remove_temporary(*temporary);
+  if (!finished) {
+    co_return std::unexpected(
+        os_failure("Failed to execute kubectl. Is kubectl installed?", finished.error()));
+  }
+  auto merged = merged_document(*finished);
+  if (merged) merged->current_context = std::move(context_name);
+  co_return merged;
+}
+
+boost::asio::awaitable<CommandResult<void>> validate_kubeconfig_with_kubectl(
+    std::string context_name) {
+  std::vector<std::string> argv{"kubectl", "version", "--context", std::move(context_name),
+                                "--request-timeout=5s"};
+  auto finished = co_await process::run_child(std::move(argv), kCaptured);
+  if (!finished)
+    co_return std::unexpected(os_failure("Failed to execute kubectl", finished.error()));
+  if (!finished->status.success()) {
+    co_return std::unexpected(child_stderr_failure("kubectl validation failed", finished->error));
+  }
+  co_return CommandResult<void>{};
+}
+
+}  // namespace qcli::commands

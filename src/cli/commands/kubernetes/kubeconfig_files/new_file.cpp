@@ -1,0 +1,60 @@
+#include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cli/process/unique_fd.h"
+#include "cli/term/cleanup_registry.h"
+
+namespace qcli::commands {
+namespace {
+
+using process::OsError;
+
+std::expected<void, OsError> write_whole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(OsError{errno});
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bool flush) {
+  if (::fchmod(fd, mode) != 0) return std::unexpected(OsError{errno});
+  if (auto written = write_whole(fd, text); !written) return written;
+  if (flush && ::fsync(fd) != 0) return std::unexpected(OsError{errno});
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, OsError> create_new_file(const std::filesystem::path& path,
+                                             std::string_view text, mode_t mode, bool flush) {
+  cleanup_registry().register_temporary(path.string());
+  process::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR));
+  if (!fd.valid()) {
+    const OsError error{errno};
+    cleanup_registry().unregister_temporary(path.string());
+    return std::unexpected(error);
+  }
+  auto filled = fill(fd.get(), text, mode, flush);
+  const int closed = ::close(fd.release());
+  if (filled && closed != 0) filled = std::unexpected(OsError{errno});
+  if (!filled) remove_temporary(path);
+  return filled;
+}
+
+void remove_temporary(const std::filesystem::path& path) {
+  ::unlink(path.c_str());
+  cleanup_registry().unregister_temporary(path.string());
+}
+
+}  // namespace qcli::commands

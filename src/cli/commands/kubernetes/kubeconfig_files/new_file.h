@@ -1,0 +1,25 @@
+#pragma once
+// Files created whole by the kubeconfig update, never through a link and never over another file.
+
+#include <sys/types.h>
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+
+#include "cli/process/os_error.h"
+
+namespace qcli::commands {
+
+// Creates `path` exclusively (an existing file or link there is a failure) with the permission
+// bits `mode`, whatever the umask, and writes `text`; with `flush` the data reaches the disk
+// before this returns. The path is in the cleanup registry until the caller renames or removes
+// it; on failure the file is removed and unregistered here.
+std::expected<void, process::OsError> create_new_file(const std::filesystem::path& path,
+                                                      std::string_view text, mode_t mode,
+                                                      bool flush);
+
+// Removes `path` and takes it out of the cleanup registry; a failure to remove is ignored.
+void remove_temporary(const std::filesystem::path& path);
+
+}  // namespace qcli::commands

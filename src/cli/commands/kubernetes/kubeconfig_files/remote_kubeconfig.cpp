@@ -1,0 +1,70 @@
+#include "cli/commands/kubernetes/kubeconfig_files/remote_kubeconfig.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/process/child.h"
+#include "cli/process/ssh_arguments.h"
+
+namespace qcli::commands {
+
+namespace kc = kubeconfig;
+
+std::string kubeconfig_context_name(std::string_view cluster_name) {
+  return fmt::format("quarn:{}", cluster_name);
+}
+
+boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
+    std::string kube_host, std::optional<std::string> identity) {
+  auto argv = process::kubeconfig_fetch_arguments(kube_host, identity);
+  const process::Streams streams{process::Input::Empty};
+  auto finished = co_await process::run_child(std::move(argv), streams);
+  if (!finished)
+    co_return std::unexpected(os_failure("Failed to execute SSH command", finished.error()));
+  if (!finished->status.success()) {
+    co_return std::unexpected(
+        child_stderr_failure("Failed to fetch kubeconfig via SSH", finished->error));
+  }
+  auto config = kc::parse_kubeconfig_yaml(finished->output);
+  if (!config) {
+    co_return std::unexpected(
+        CommandError(config.error().message).context("Failed to parse remote kubeconfig as YAML"));
+  }
+  co_return std::move(*config);
+}
+
+std::string rewrite_server(std::string_view server, std::string_view kube_host) {
+  const auto separator = server.find("://");
+  if (separator == std::string_view::npos) return std::string(server);
+  const std::string_view scheme = server.substr(0, separator);
+  const std::string_view rest = server.substr(separator + 3);
+  // The port of a bracketed IPv6 host follows its closing bracket.
+  const auto host_end = rest.starts_with('[') ? rest.find(']') : 0;
+  const auto port = rest.find(':', host_end);
+  if (host_end == std::string_view::npos || port == std::string_view::npos) {
+    return fmt::format("{}://{}", scheme, kube_host);
+  }
+  return fmt::format("{}://{}{}", scheme, kube_host, rest.substr(port));
+}
+
+kc::KubeConfig rewrite_remote_kubeconfig(kc::KubeConfig config, std::string_view cluster_name,
+                                         std::string_view kube_host) {
+  const std::string name = kubeconfig_context_name(cluster_name);
+  for (auto& cluster : config.clusters) {
+    cluster.name = name;
+    cluster.cluster.server = rewrite_server(cluster.cluster.server, kube_host);
+  }
+  for (auto& context : config.contexts) {
+    context.name = name;
+    context.context.cluster = name;
+    context.context.user = name;
+  }
+  for (auto& user : config.users) user.name = name;
+  config.current_context = name;
+  return config;
+}
+
+}  // namespace qcli::commands

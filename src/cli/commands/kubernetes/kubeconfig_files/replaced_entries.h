@@ -1,0 +1,35 @@
+#pragma once
+// Whether an update would change the entries of its context name, and how that is shown.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cli/kubeconfig/kubeconfig.h"
+#include "cli/util/command_error.h"
+
+namespace qcli::commands {
+
+// The entries of one side of the change that carry the context name.
+struct KubeconfigEntrySet {
+  std::optional<kubeconfig::ClusterEntry> cluster;
+  std::optional<kubeconfig::ContextEntry> context;
+  std::optional<kubeconfig::UserEntry> user;
+};
+
+// (old, new) when both sides hold a cluster of the context name and the first cluster, context or
+// user of that name differs between them; nothing for a first addition or an unchanged update.
+std::optional<std::pair<KubeconfigEntrySet, KubeconfigEntrySet>> find_replaced_entries(
+    const std::optional<kubeconfig::KubeConfig>& local, const kubeconfig::KubeConfig& rewritten,
+    std::string_view context_name);
+
+// Up to four indented lines: the old and new servers, then whether contexts and users change.
+std::string replacement_summary(const KubeconfigEntrySet& old_entries,
+                                const KubeconfigEntrySet& new_entries);
+
+// The summary on standard output.
+CommandResult<void> print_replacement_summary(const KubeconfigEntrySet& old_entries,
+                                              const KubeconfigEntrySet& new_entries);
+
+}  // namespace qcli::commands

@@ -1,0 +1,158 @@
+// `k8s update-kubeconfig`: the cluster's kubeconfig fetched over SSH and merged into the user's.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cli/api/access.h"
+#include "cli/api/errors.h"
+#include "cli/api/settings.h"
+#include "cli/commands/handlers.h"
+#include "cli/commands/kubernetes/cluster_identity.h"
+#include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_location.h"
+#include "cli/commands/kubernetes/kubeconfig_files/kubectl_runs.h"
+#include "cli/commands/kubernetes/kubeconfig_files/local_kubeconfig.h"
+#include "cli/commands/kubernetes/kubeconfig_files/remote_kubeconfig.h"
+#include "cli/commands/kubernetes/kubeconfig_files/replaced_entries.h"
+#include "cli/commands/kubernetes/project_clusters.h"
+#include "cli/lookup/chooser.h"
+#include "cli/lookup/path_exists.h"
+#include "cli/lookup/project_lookup.h"
+#include "cli/output/cluster_lines.h"
+#include "cli/term/control_escape.h"
+#include "cli/term/prompt_error.h"
+#include "cli/term/prompts.h"
+#include "cli/term/stdio.h"
+
+namespace qcli::commands {
+namespace {
+
+namespace fs = std::filesystem;
+namespace kc = kubeconfig;
+namespace models = client::models;
+using term::escape_controls;
+using term::write_stdout;
+
+// Asks whether to go on; Enter means yes.
+api::Task<bool> confirmed() {
+  // Named rather than a temporary in the awaited call: GCC 12 destroys such temporaries twice.
+  term::ConfirmPrompt prompt{"Do you want to continue?", true};
+  auto answer = co_await term::run_confirm_prompt(std::move(prompt));
+  if (!answer) {
+    co_return std::unexpected(api::wrap_error_context(
+        std::string(term::prompt_error_text(answer.error())), "Failed to get user confirmation"));
+  }
+  co_return *answer;
+}
+
+// Whether the update goes on: entries of the context name that would change are shown and, unless
+// `yes`, the user is asked.
+api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
+                                     const kc::KubeConfig& rewritten,
+                                     const std::string& context_name, bool yes) {
+  const auto replaced = find_replaced_entries(local, rewritten, context_name);
+  if (!replaced) co_return true;
+  const std::string heading = fmt::format(
+      "\nExisting kubeconfig entries for '{}' will be replaced:\n", escape_controls(context_name));
+  if (auto written = write_stdout(heading); !written) co_return std::unexpected(written.error());
+  if (auto written = print_replacement_summary(replaced->first, replaced->second); !written) {
+    co_return std::unexpected(written.error());
+  }
+  if (yes) co_return true;
+  co_return co_await confirmed();
+}
+
+CommandResult<void> back_up(const fs::path& path) {
+  auto backup = backup_kubeconfig(path);
+  if (!backup) return std::unexpected(std::move(backup.error()));
+  return write_stdout(fmt::format("Created backup: {}\n", backup->string()));
+}
+
+// A failing check is a warning: the kubeconfig is written by then.
+api::Task<void> validate(std::string context_name) {
+  if (auto written = write_stdout("Validating kubeconfig...\n"); !written) co_return written;
+  auto valid = co_await validate_kubeconfig_with_kubectl(std::move(context_name));
+  if (valid) co_return write_stdout("Kubeconfig validated successfully.\n");
+  co_return term::write_stderr(fmt::format(
+      "Warning: Kubeconfig validation failed: {}\n"
+      "The kubeconfig was saved, but you may need to check your cluster connectivity.\n",
+      valid.error().message()));
+}
+
+struct Target {
+  models::KubernetesClusterModel cluster;
+  std::string kube_host;
+};
+
+// The cluster, of the user's project unless given by FID, and its kube host.
+api::Task<Target> find_target(const args::K8sUpdateKubeconfigArgs& args,
+                              const client::ApiSettings& settings) {
+  const lookup::Chooser choose = lookup::terminal_chooser();
+  auto project = co_await lookup::resolve_project(settings, std::nullopt, choose);
+  if (!project) co_return std::unexpected(std::move(project.error()));
+  // Terminated clusters are not offered.
+  ClusterChoice choice{"Select cluster", &output::cluster_status_items, true};
+  auto cluster = co_await find_project_cluster(settings, project->fid, args.cluster, choose,
+                                               std::move(choice));
+  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  if (!cluster->kube_host || cluster->kube_host->empty()) {
+    co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
+  }
+  std::string kube_host = *cluster->kube_host;
+  co_return Target{std::move(*cluster), std::move(kube_host)};
+}
+
+// Merges, writes, then says where.
+api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
+  auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
+  if (!merged) co_return std::unexpected(std::move(merged.error()));
+  if (auto written = write_kubeconfig(path, *merged); !written) co_return written;
+  co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", path.string()));
+}
+
+}  // namespace
+
+Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
+  auto settings = api::build_api_config();
+  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  auto target = co_await find_target(args, *settings);
+  if (!target) co_return std::unexpected(std::move(target.error()));
+  const std::string context_name = kubeconfig_context_name(target->cluster.name);
+  auto path = kubeconfig_path();
+  if (!path) co_return std::unexpected(std::move(path.error()));
+  std::string project = target->cluster.project;
+  auto identity = co_await cluster_identity(*settings, target->cluster, std::move(project),
+                                            std::move(args.identity));
+  if (!identity) co_return std::unexpected(std::move(identity.error()));
+
+  const std::string fetching =
+      fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
+                  escape_controls(target->cluster.name), escape_controls(target->kube_host));
+  if (auto written = write_stdout(fetching); !written) co_return written;
+  auto remote = co_await fetch_remote_kubeconfig(target->kube_host, std::move(*identity));
+  if (!remote) co_return std::unexpected(std::move(remote.error()));
+  auto rewritten =
+      rewrite_remote_kubeconfig(std::move(*remote), target->cluster.name, target->kube_host);
+  auto local = read_local_kubeconfig(*path);
+  if (!local) co_return std::unexpected(std::move(local.error()));
+
+  auto accepted = co_await replacement_accepted(*local, rewritten, context_name, args.yes);
+  if (!accepted) co_return std::unexpected(std::move(accepted.error()));
+  if (!*accepted) co_return write_stdout("Aborted.\n");
+
+  if (lookup::path_exists(*path) && !args.no_backup) {
+    if (auto backed_up = back_up(*path); !backed_up) co_return backed_up;
+  }
+  auto updated = co_await merge_and_write(*path, std::move(rewritten), context_name);
+  if (!updated) co_return updated;
+  if (!args.skip_validation) {
+    if (auto checked = co_await validate(context_name); !checked) co_return checked;
+  }
+  co_return write_stdout(fmt::format("\nTo use this context:\n  kubectl config use-context {}\n",
+                                     escape_controls(context_name)));
+}
+
+}  // namespace qcli::commands
