@@ -1,5 +1,5 @@
 #pragma once
-// Which instance types a word names: a FID, a name in any case, or a GPU specification such as
+// Which instance types a word names: a FID, a name in any case, or a GPU count and kind such as
 // "8xa100", "a100.8x" or "a100" (one GPU).
 
 #include <string>
@@ -17,8 +17,8 @@ struct InstanceTypeMatch {
   bool operator==(const InstanceTypeMatch&) const = default;
 };
 
-// The exact FID first, then the types of that name in any case, then the types of that GPU
-// specification. Empty when nothing matches. Several matches come in the map's iteration order,
+// The exact FID first, then the types of that name in any case, then the types with that GPU count
+// and kind. Empty when nothing matches. Several matches come in the map's iteration order,
 // which is not defined: whoever shows them must not rely on it.
 std::vector<InstanceTypeMatch> resolve_instance_type(std::string_view type_text,
                                                      const model::InstanceTypeMap& types);
