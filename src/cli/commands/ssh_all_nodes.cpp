@@ -7,8 +7,8 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
+#include "cli/commands/ssh_exec.h"
 #include "cli/output/node_lines.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
@@ -93,7 +93,7 @@ CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
 
 // The outputs print only when every node has ended, node by node, so that they never interleave.
 api::Task<void> run_on_all_nodes(const args::SshArgs& args, const Instances& instances) {
-  const std::string command = fmt::format("{}", fmt::join(args.command, " "));
+  const std::string command = command_text(args.command);
   if (!args.no_wait && !args.show) {
     auto answered = co_await wait_for_every_node(instances);
     if (!answered) co_return answered;

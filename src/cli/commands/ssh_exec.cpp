@@ -14,16 +14,16 @@ namespace {
 constexpr const char* kNoDestination =
     "Instance does not have an SSH destination yet. It may still be provisioning.";
 
-std::string joined(const std::vector<std::string>& words) {
-  return fmt::format("{}", fmt::join(words, " "));
-}
-
 // Lines printed before the replacement are on their descriptor already: nothing to flush.
 CommandResult<void> become_ssh(const process::ArgumentVector& argv) {
   return std::unexpected(ssh_exec_error(process::replace_process_with(argv)));
 }
 
 }  // namespace
+
+std::string command_text(const std::vector<std::string>& words) {
+  return fmt::format("{}", fmt::join(words, " "));
+}
 
 CommandError ssh_exec_error(const process::OsError& error) {
   return CommandError("Failed to execute ssh: " + error.describe());
@@ -50,7 +50,7 @@ CommandResult<void> exec_ssh_command_on_instance(const client::models::InstanceM
                                                  const std::vector<std::string>& words, bool show) {
   if (!instance.ssh_destination) return command_error(kNoDestination);
   const std::string target = term::escape_controls(process::ssh_target(*instance.ssh_destination));
-  const std::string command = joined(words);
+  const std::string command = command_text(words);
   if (show) return term::write_stdout(fmt::format("[node-{}] ssh {} {}\n", index, target, command));
   if (auto written = term::write_stdout(fmt::format("[node-{}] Running: {}\n", index, command));
       !written) {

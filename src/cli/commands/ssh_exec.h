@@ -12,6 +12,10 @@
 
 namespace qcli::commands {
 
+// The command words joined with single blanks, as every line that shows a remote command prints
+// them.
+std::string command_text(const std::vector<std::string>& words);
+
 // "Failed to execute ssh: {}" with the system's reason.
 CommandError ssh_exec_error(const process::OsError& error);
 

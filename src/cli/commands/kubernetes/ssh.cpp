@@ -102,7 +102,7 @@ std::string announce_line(const models::KubernetesClusterModel& cluster,
     return fmt::format("Connecting to cluster '{}' at {}...\n", name,
                        term::escape_controls(*cluster.kube_host));
   }
-  return fmt::format("Running command on cluster '{}': {}\n", name, fmt::join(words, " "));
+  return fmt::format("Running command on cluster '{}': {}\n", name, command_text(words));
 }
 
 }  // namespace
