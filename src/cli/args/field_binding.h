@@ -14,25 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/member_pointer.h"
 #include "cli/args/grammar.h"
 
 namespace qcli::args {
 
 namespace binding {
 
-// The record and the field type of a member pointer; empty for anything else.
-template <class M>
-struct MemberOf {};
-template <class R, class T>
-struct MemberOf<T R::*> {
-  using Record = R;
-  using Field = T;
-};
-
-template <auto Member>
-using RecordOf = typename MemberOf<decltype(Member)>::Record;
-template <auto Member>
-using FieldOf = typename MemberOf<decltype(Member)>::Field;
+using base::FieldOf;
+using base::MemberOf;
+using base::RecordOf;
 
 template <class T>
 struct Unoptional {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/member_pointer.h"
 #include "client/json/cursor.h"
 #include "client/json/value_readers.h"
 
@@ -31,23 +32,9 @@ bool read_record(Cursor& cursor, const RecordShape& shape, void* record);
 
 namespace detail {
 
-template <class M>
-struct MemberOf;
-template <class R, class T>
-struct MemberOf<T R::*> {
-  using Record = R;
-  using Value = T;
-};
-
-template <class T>
-inline constexpr bool kIsOptional = false;
-template <class T>
-inline constexpr bool kIsOptional<std::optional<T>> = true;
-
 template <auto Member>
 bool read_member(Cursor& cursor, void* record) {
-  using Record = typename MemberOf<decltype(Member)>::Record;
-  return read_value(cursor, static_cast<Record*>(record)->*Member);
+  return read_value(cursor, static_cast<base::RecordOf<Member>*>(record)->*Member);
 }
 
 }  // namespace detail
@@ -55,8 +42,7 @@ bool read_member(Cursor& cursor, void* record) {
 // One table row: the key and the member it fills; optional members are the optional keys.
 template <auto Member>
 constexpr FieldShape field(std::string_view key) {
-  using Value = typename detail::MemberOf<decltype(Member)>::Value;
-  return FieldShape{key, !detail::kIsOptional<Value>, &detail::read_member<Member>};
+  return FieldShape{key, !base::kIsOptional<base::FieldOf<Member>>, &detail::read_member<Member>};
 }
 
 constexpr RecordShape record_shape(std::string_view name, std::span<const FieldShape> fields) {
