@@ -228,8 +228,8 @@ class RecordReader {
 
 }  // namespace
 
-std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(std::string_view document,
-                                                           NullLists null_lists) {
+std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(
+    std::string_view document, NullLists null_lists, [[maybe_unused]] const base::Spread& spread) {
   auto yaml = read_yaml_document(document);
   if (!yaml) return std::unexpected(std::move(yaml.error()));
   KubeConfig config;

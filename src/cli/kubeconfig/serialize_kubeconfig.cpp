@@ -71,7 +71,8 @@ void write_list(YamlWriter& writer, std::string_view key, const std::vector<Entr
 
 }  // namespace
 
-std::expected<std::string, YamlError> serialize_kube_config(const KubeConfig& config) {
+std::expected<std::string, YamlError> serialize_kube_config(
+    const KubeConfig& config, [[maybe_unused]] const base::Spread& spread) {
   YamlWriter writer;
   writer.begin_mapping();
   write_text(writer, "apiVersion", config.api_version);
