@@ -13,6 +13,7 @@
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/kubeconfig/yaml_document.h"
 #include "cli/kubeconfig/yaml_scalar.h"
+#include "cli/kubeconfig/yaml_sections.h"
 #include "cli/kubeconfig/yaml_value_reading.h"
 
 namespace qcli::kubeconfig {
@@ -228,9 +229,10 @@ class RecordReader {
 
 }  // namespace
 
-std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(
-    std::string_view document, NullLists null_lists, [[maybe_unused]] const base::Spread& spread) {
-  auto yaml = read_yaml_document(document);
+std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(std::string_view document,
+                                                           NullLists null_lists,
+                                                           const base::Spread& spread) {
+  auto yaml = read_yaml_document(document, spread);
   if (!yaml) return std::unexpected(std::move(yaml.error()));
   KubeConfig config;
   if (!yaml->root) return config;

@@ -23,6 +23,8 @@ enum class YamlScalarStyle : std::uint8_t { plain, single_quoted, double_quoted,
 struct YamlMark {
   std::size_t line = 1;
   std::size_t column = 1;
+
+  bool operator==(const YamlMark&) const = default;
 };
 
 using YamlNodeId = std::uint32_t;
@@ -30,12 +32,15 @@ using YamlNodeId = std::uint32_t;
 struct YamlNode {
   YamlNodeKind kind = YamlNodeKind::scalar;
   YamlScalarStyle style = YamlScalarStyle::plain;  // scalars only
-  std::string tag;   // as resolved ("tag:yaml.org,2002:str", "!local"); empty when untagged
-  std::string text;  // a scalar's value
+  bool flow = false;  // collections only: written in brackets or braces rather than in block style
+  std::string tag;    // as resolved ("tag:yaml.org,2002:str", "!local"); empty when untagged
+  std::string text;   // a scalar's value
   std::vector<YamlNodeId> children;  // sequence: the elements; mapping: key, value, key, value, ...
   YamlMark mark;
   std::uint64_t size = 1;    // nodes in the subtree, a subtree reached twice counted twice
   std::uint32_t height = 1;  // nodes on the longest path down, through aliases too
+
+  bool operator==(const YamlNode&) const = default;
 };
 
 struct YamlDocument {
@@ -43,6 +48,7 @@ struct YamlDocument {
   std::optional<YamlNodeId> root;  // none when the input holds no document
 
   const YamlNode& operator[](YamlNodeId id) const { return nodes[id]; }
+  bool operator==(const YamlDocument&) const = default;
 };
 
 // Collections nested deeper than this, counted along any path (aliases included), are refused.
