@@ -44,21 +44,25 @@ bool starts_key(std::string_view line) {
   return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
 }
 
-// No byte order mark, no line break but "\n" (libyaml counts "\r", U+0085, U+2028 and U+2029 too),
-// no alias. Text that is not UTF-8 fails the read of the section that holds it.
-bool cuttable_bytes(std::string_view text) {
-  for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE"}) {
-    if (text.starts_with(mark)) return false;
-  }
+// libyaml reads text that starts with one in the encoding it names.
+bool starts_with_byte_order_mark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFE\xFF") ||
+         text.starts_with("\xFF\xFE");
+}
+
+// No line break but "\n" (libyaml counts "\r", U+0085, U+2028 and U+2029 too) and no alias. Each
+// section checks its own bytes; text that is not UTF-8 fails the read of the section that holds it.
+bool plain_bytes(std::string_view section) {
   for (const std::string_view refused : {"\r", "*", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
-    if (text.find(refused) != std::string_view::npos) return false;
+    if (section.find(refused) != std::string_view::npos) return false;
   }
   return true;
 }
 
-// The lines sections may start at, or nothing when a line starts a document marker or directive.
-// The first section holds the root's first line; the first item after a key stays with it, so that
-// the key's section sees the sequence.
+// The lines sections may start at, or nothing when a line starts a document marker, a directive,
+// or an anchor or tag: a collection those stand before would be marked at column 1 whatever its
+// indentation. The first section holds the root's first line; the first item after a key stays
+// with it, so that the key's section sees the sequence.
 std::optional<std::vector<Cut>> cuts_of(std::string_view text) {
   std::vector<Cut> cuts;
   bool after_content = false;
@@ -66,7 +70,8 @@ std::optional<std::vector<Cut>> cuts_of(std::string_view text) {
   std::size_t line = 0;
   for (std::size_t start = 0; start < text.size(); ++line) {
     const std::string_view rest = text.substr(start);
-    if (rest.starts_with("---") || rest.starts_with("...") || rest.starts_with('%')) {
+    if (rest.starts_with("---") || rest.starts_with("...") ||
+        std::string_view("%&!").find(rest.front()) != std::string_view::npos) {
       return std::nullopt;
     }
     const bool key = starts_key(rest);
@@ -93,7 +98,8 @@ std::vector<Cut> section_starts(const std::vector<Cut>& cuts, std::size_t sectio
   return starts;
 }
 
-// Each section read as a document of its own; none where the read failed.
+// Each section read as a document of its own; none where the read failed or its bytes are not
+// plain.
 std::vector<std::optional<YamlDocument>> read_sections(std::string_view text,
                                                        const std::vector<Cut>& starts,
                                                        const base::Spread& spread) {
@@ -101,10 +107,10 @@ std::vector<std::optional<YamlDocument>> read_sections(std::string_view text,
   spread(starts.size(), [&](std::size_t index) {
     const std::size_t begin = starts[index].offset;
     const std::size_t end = index + 1 < starts.size() ? starts[index + 1].offset : text.size();
+    const std::string_view section = text.substr(begin, end - begin);
     try {
-      if (auto part = read_yaml_document(text.substr(begin, end - begin))) {
-        parts[index] = std::move(*part);
-      }
+      if (!plain_bytes(section)) return;
+      if (auto part = read_yaml_document(section)) parts[index] = std::move(*part);
     } catch (...) {
       // Left empty: the whole read tells what went wrong.
     }
@@ -202,7 +208,9 @@ std::optional<YamlDocument> join(std::vector<std::optional<YamlDocument>> parts,
 
 std::optional<YamlDocument> read_yaml_sections(std::string_view input, const base::Spread& spread,
                                                const YamlSectionSizes& sizes) {
-  if (input.size() < sizes.smallest_input || !cuttable_bytes(input)) return std::nullopt;
+  if (input.size() < sizes.smallest_input || starts_with_byte_order_mark(input)) {
+    return std::nullopt;
+  }
   const auto cuts = cuts_of(input);
   if (!cuts) return std::nullopt;
   const std::vector<Cut> starts = section_starts(*cuts, std::max<std::size_t>(sizes.section, 1));

@@ -103,7 +103,8 @@ std::vector<Case> cases() {
       {"comments and blank lines between items",
        "# kept by hand\napiVersion: v1\n\nclusters:\n# the first\n- name: a\n  cluster:\n"
        "    server: https://a\n\n# the second\n- name: b\n  cluster: {server: https://b}\n"
-       "-   name: c\n    cluster:\n      server: https://c\n# done\n\nusers:\n- name: u\n  user: {}\n"
+       "-   name: c\n    cluster:\n      server: https://c\n# done\n\nusers:\n- name: u\n  user: "
+       "{}\n"
        "kind: Config\n",
        Path::sections},
       {"block scalars ending sections",
@@ -126,6 +127,9 @@ std::vector<Case> cases() {
       {"items after a bracketed value", "a:\n[x]\n- y\n- z\n", Path::whole},
       {"items after an indented sequence", "a:\n  - x\n- y\n- z\n", Path::whole},
       {"a quoted key inside items", "a:\n- x\n- y\n'b': 1\nc: 2\n", Path::whole},
+      {"an anchored indented root then a key", "&x\n  a: b\nc: d\n", Path::whole},
+      {"items after an anchored indented sequence", "a:\n&x\n  - \"y\n- z\"\n- w\n", Path::whole},
+      {"a tagged indented root then a key", "!t\n  a: b\nc: d\n", Path::whole},
       {"a root sequence", "- a\n- b\n- c\n", Path::whole},
       {"anchors and aliases", "a: &x v\nb: *x\nc:\n- *x\n- *x\n", Path::whole},
       {"aliases over the budget of one document", alias_budget_over_two_keys(), Path::whole},
