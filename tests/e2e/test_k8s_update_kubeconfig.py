@@ -316,6 +316,40 @@ def test_an_unreadable_remote_document_is_refused(site):
     assert not site.config.parent.exists()
 
 
+BROKEN_LOCAL = [
+    pytest.param(b"clusters: [\n", "Failed to parse local kubeconfig", id="bad-yaml"),
+    pytest.param(b"apiVersion: v1\nkind: \xff\n", "Failed to read local kubeconfig", id="not-utf8"),
+    pytest.param(None, "Failed to read local kubeconfig", id="a-directory"),
+]
+
+
+def break_local(site, contents):
+    if contents is None:
+        site.config.mkdir(parents=True)
+    else:
+        site.config.parent.mkdir(parents=True)
+        site.config.write_bytes(contents)
+
+
+@pytest.mark.parametrize("contents, message", BROKEN_LOCAL)
+def test_an_unreadable_local_file_is_refused_after_the_fetch(site, contents, message):
+    break_local(site, contents)
+    out = site.run("--yes", "--skip-validation")
+    assert (out.stdout.decode(), out.exception_args) == (FETCHING, [message])
+    assert len(site.calls()) == 1 and site.backups() == [] and site.leftovers() == []
+
+
+# The local file is read while ssh runs; a failed fetch is still the error the user sees.
+@pytest.mark.parametrize("contents, message", BROKEN_LOCAL)
+def test_a_failed_fetch_is_reported_before_an_unreadable_local_file(site, contents, message):
+    break_local(site, contents)
+    site.plan = {TARGET: {"status": 255, "stderr": "ssh: connect to host: Connection refused\n"}}
+    out = site.run("--yes", "--skip-validation")
+    assert out.exception_args == [
+        "Failed to fetch kubeconfig via SSH: ssh: connect to host: Connection refused\n"]
+    assert site.backups() == [] and site.leftovers() == []
+
+
 def test_a_failing_validation_is_a_warning(site):
     out = site.run()
     assert (out.status, out.exception) == (0, None)
