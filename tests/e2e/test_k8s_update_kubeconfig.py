@@ -197,6 +197,18 @@ def test_other_entries_survive_and_the_backup_keeps_contents_and_mode(site):
     assert site.leftovers() == []
 
 
+@pytest.mark.skipif(os.geteuid() != 0, reason="only root can give a file to another user")
+def test_root_updating_another_users_kubeconfig_leaves_it_theirs(site):
+    site.config.parent.mkdir()
+    site.config.write_text(OTHER)
+    os.chown(site.config, 4242, 4343)
+    site.config.chmod(0o600)
+    succeeded(site.run("--skip-validation", "--no-backup"))
+    status = os.stat(site.config)
+    assert (status.st_uid, status.st_gid, mode(site.config)) == (4242, 4343, 0o600)
+    assert sorted(names(view(site.config), "clusters")) == ["other", CONTEXT]
+
+
 def test_an_identical_update_asks_nothing_but_writes_again(site):
     succeeded(site.run("--skip-validation"))
     first = site.config.read_text()

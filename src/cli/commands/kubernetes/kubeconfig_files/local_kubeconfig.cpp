@@ -73,11 +73,17 @@ fs::path final_target(fs::path path) {
   return path;
 }
 
-// The permission bits an existing file has; owner read and write for a new one.
-mode_t kept_mode(const fs::path& target) {
+// What the replacement keeps of an existing file: its permission bits and its owner. A new file is
+// readable and writable by its owner only.
+struct KeptAccess {
+  mode_t mode = S_IRUSR | S_IWUSR;
+  std::optional<FileOwner> owner;
+};
+
+KeptAccess kept_access(const fs::path& target) {
   struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
-  return S_IRUSR | S_IWUSR;
+  if (::stat(target.c_str(), &status) != 0) return {};
+  return {status.st_mode & 07777, FileOwner{status.st_uid, status.st_gid}};
 }
 
 fs::path sibling_temporary(const fs::path& target) {
@@ -96,7 +102,8 @@ CommandResult<void> create_directories_of(const fs::path& path) {
 CommandResult<void> replace_file(const fs::path& target, const std::string& text) {
   const fs::path temporary = sibling_temporary(target);
   ::unlink(temporary.c_str());  // one left by an earlier run of this process id
-  if (auto created = create_new_file(temporary, text, kept_mode(target), true); !created) {
+  const KeptAccess kept = kept_access(target);
+  if (auto created = create_new_file(temporary, text, kept.mode, true, kept.owner); !created) {
     return std::unexpected(os_failure("Failed to write kubeconfig", created.error()));
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
