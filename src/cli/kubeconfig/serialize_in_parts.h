@@ -2,7 +2,9 @@
 // Writing a large kubeconfig document in parts that may be written at once: runs of list items,
 // each by its own emitter as a document whose root is a block sequence of just those items, which
 // libyaml writes exactly as it writes them inside the document's list. A skeleton document with one
-// stand-in item per list holds the rest, and the parts take the stand-ins' places.
+// stand-in item per list holds the rest, and the parts take the stand-ins' places. Empty lists stay
+// in the skeleton ("[]"), and the end marker libyaml writes after a text kept with its trailing
+// line breaks goes once at the end of the whole, wherever that text was.
 
 #include <cstddef>
 #include <expected>
