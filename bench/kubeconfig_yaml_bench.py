@@ -1,6 +1,7 @@
 """Reading and writing a kubeconfig of 500 clusters, users and contexts with their certificate data
 inline (about 2.5 MB): our reader plus writer (build/bench/bench/kubeconfig_yaml_bench, timing inside
-its process) against PyYAML's libyaml-backed CSafeLoader plus CSafeDumper on the same text, timed in
+its process; the writer in parts over a pool of one thread per core, and also timed through one
+writer) against PyYAML's libyaml-backed CSafeLoader plus CSafeDumper on the same text, timed in
 this process. Medians of interleaved runs; the goal is ours at least 3x faster.
 
 The file is generated at run time into a temporary directory: the same bytes on every run."""
@@ -94,7 +95,8 @@ def ours(path):
         sys.exit(f"kubeconfig_yaml_bench: {OURS.name} failed ({out.returncode}): {out.stderr[-400:]}")
     fields = out.stdout.split()
     figures = {name: float(value) for name, value in zip(fields[::2], fields[1::2])}
-    return figures["read_ms"] / 1000, figures["write_ms"] / 1000, int(figures["written_bytes"])
+    return (figures["read_ms"] / 1000, figures["write_ms"] / 1000, int(figures["written_bytes"]),
+            figures["one_writer_write_ms"] / 1000)
 
 
 def pyyaml(text):
@@ -120,10 +122,11 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         path = Path(tmp) / "config"
         path.write_text(text)
-        ours_runs, theirs_runs = [], []
+        ours_runs, theirs_runs, one_writer_runs = [], [], []
         for _ in range(RUNS):
-            *seconds, ours_bytes = ours(path)
+            *seconds, ours_bytes, one_writer = ours(path)
             ours_runs.append(seconds)
+            one_writer_runs.append(one_writer)
             *seconds, theirs_bytes = pyyaml(text)
             theirs_runs.append(seconds)
     ours_read, ours_write, ours_median = medians(ours_runs)
@@ -133,6 +136,8 @@ def main():
           f"medians of {RUNS} interleaved runs (ours: median of {OURS_ROUNDS_PER_RUN} rounds per run)")
     print(f"  ours (read + write):              {ours_median * 1000:7.1f} ms  "
           f"(read {ours_read * 1000:.1f}, write {ours_write * 1000:.1f}; writes {ours_bytes} bytes)")
+    print(f"  ours, write through one writer:   {statistics.median(one_writer_runs) * 1000:7.1f} ms  "
+          f"(in parts on {os.cpu_count()} threads: {ours_write * 1000:.1f})")
     print(f"  PyYAML CSafeLoader + CSafeDumper: {theirs_median * 1000:7.1f} ms  "
           f"(load {theirs_read * 1000:.1f}, dump {theirs_write * 1000:.1f}; writes {theirs_bytes} bytes)")
     print(f"  ratio {ratio:.2f}x (goal >= {GOAL:.0f}x): {'met' if ratio >= GOAL else 'MISSED'}")

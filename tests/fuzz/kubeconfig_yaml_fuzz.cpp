@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the kubeconfig reader, in both of its ways of reading null lists.
 // Besides not crashing, every document that reads must write, read back to equal records, and
-// write again to the very same text.
+// write again to the very same text; written in parts of one list item each, it must give that
+// text too.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/kubeconfig/serialize_in_parts.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ void round_trip(std::string_view input, NullLists null_lists) {
   if (!config) return;
   const auto text = serialize_kube_config(*config);
   check(text.has_value());
+  const auto in_parts =
+      serialize_in_parts(*config, plan_parts(*config, 0), qcli::base::run_in_turn);
+  check(in_parts.has_value() && *in_parts == *text);
   // What is written never holds a null list, so the strict reading takes it.
   const auto again = parse_kubeconfig_yaml(*text);
   check(again.has_value());
