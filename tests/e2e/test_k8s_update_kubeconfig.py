@@ -197,6 +197,18 @@ def test_other_entries_survive_and_the_backup_keeps_contents_and_mode(site):
     assert site.leftovers() == []
 
 
+@pytest.mark.skipif(os.geteuid() != 0, reason="only root can give a file to another user")
+def test_root_updating_another_users_kubeconfig_leaves_it_theirs(site):
+    site.config.parent.mkdir()
+    site.config.write_text(OTHER)
+    os.chown(site.config, 4242, 4343)
+    site.config.chmod(0o600)
+    succeeded(site.run("--skip-validation", "--no-backup"))
+    status = os.stat(site.config)
+    assert (status.st_uid, status.st_gid, mode(site.config)) == (4242, 4343, 0o600)
+    assert sorted(names(view(site.config), "clusters")) == ["other", CONTEXT]
+
+
 def test_an_identical_update_asks_nothing_but_writes_again(site):
     succeeded(site.run("--skip-validation"))
     first = site.config.read_text()
@@ -314,6 +326,40 @@ def test_an_unreadable_remote_document_is_refused(site):
     out = site.run()
     assert out.exception_args == ["Failed to parse remote kubeconfig as YAML"]
     assert not site.config.parent.exists()
+
+
+BROKEN_LOCAL = [
+    pytest.param(b"clusters: [\n", "Failed to parse local kubeconfig", id="bad-yaml"),
+    pytest.param(b"apiVersion: v1\nkind: \xff\n", "Failed to read local kubeconfig", id="not-utf8"),
+    pytest.param(None, "Failed to read local kubeconfig", id="a-directory"),
+]
+
+
+def break_local(site, contents):
+    if contents is None:
+        site.config.mkdir(parents=True)
+    else:
+        site.config.parent.mkdir(parents=True)
+        site.config.write_bytes(contents)
+
+
+@pytest.mark.parametrize("contents, message", BROKEN_LOCAL)
+def test_an_unreadable_local_file_is_refused_after_the_fetch(site, contents, message):
+    break_local(site, contents)
+    out = site.run("--yes", "--skip-validation")
+    assert (out.stdout.decode(), out.exception_args) == (FETCHING, [message])
+    assert len(site.calls()) == 1 and site.backups() == [] and site.leftovers() == []
+
+
+# The local file is read while ssh runs; a failed fetch is still the error the user sees.
+@pytest.mark.parametrize("contents, message", BROKEN_LOCAL)
+def test_a_failed_fetch_is_reported_before_an_unreadable_local_file(site, contents, message):
+    break_local(site, contents)
+    site.plan = {TARGET: {"status": 255, "stderr": "ssh: connect to host: Connection refused\n"}}
+    out = site.run("--yes", "--skip-validation")
+    assert out.exception_args == [
+        "Failed to fetch kubeconfig via SSH: ssh: connect to host: Connection refused\n"]
+    assert site.backups() == [] and site.leftovers() == []
 
 
 def test_a_failing_validation_is_a_warning(site):

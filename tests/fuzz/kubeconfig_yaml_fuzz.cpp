@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the kubeconfig reader, in both of its ways of reading null lists.
 // Besides not crashing, every document that reads must write, read back to equal records, and
-// write again to the very same text. Read in sections, however small, a document is the one the
-// whole read gives, or the read fails as the whole read does.
+// write again to the very same text; written in parts of one list item each, it must give that
+// text too. Read in sections, however small, a document is the one the whole read gives, or the
+// read fails as the whole read does.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "base/spread.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/kubeconfig/serialize_in_parts.h"
 #include "cli/kubeconfig/yaml_document.h"
 #include "cli/kubeconfig/yaml_sections.h"
 
@@ -26,6 +28,9 @@ void round_trip(std::string_view input, NullLists null_lists) {
   if (!config) return;
   const auto text = serialize_kube_config(*config);
   check(text.has_value());
+  const auto in_parts =
+      serialize_in_parts(*config, plan_parts(*config, 0), qcli::base::run_in_turn);
+  check(in_parts.has_value() && *in_parts == *text);
   // What is written never holds a null list, so the strict reading takes it.
   const auto again = parse_kubeconfig_yaml(*text);
   check(again.has_value());

@@ -9,6 +9,8 @@
 
 #include "cli/api/access.h"
 #include "cli/api/errors.h"
+#include "cli/api/join.h"
+#include "cli/api/offload.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
 #include "cli/commands/kubernetes/cluster_identity.h"
@@ -105,11 +107,39 @@ api::Task<Target> find_target(const args::K8sUpdateKubeconfigArgs& args,
   co_return Target{std::move(*cluster), std::move(kube_host)};
 }
 
-// Merges, writes, then says where.
+using LocalRead = CommandResult<std::optional<kc::KubeConfig>>;
+
+// The user's file, read on the worker pool. Its failure is a value here: the fetch that runs
+// meanwhile is the step before it, so a failed fetch is the one reported.
+api::Task<LocalRead> read_local_on_pool(fs::path path) {
+  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
+  co_return co_await api::offload([&] { return read_local_kubeconfig(path, spread); });
+}
+
+struct Configurations {
+  kc::KubeConfig remote;
+  std::optional<kc::KubeConfig> local;
+};
+
+// The cluster's kubeconfig over SSH and the user's own, read while ssh runs.
+api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std::string> identity,
+                                         const fs::path& path) {
+  auto fetch = fetch_remote_kubeconfig(target.kube_host, std::move(identity));
+  auto read = read_local_on_pool(path);
+  auto both = co_await api::join_each(std::move(fetch), std::move(read));
+  if (!both) co_return std::unexpected(std::move(both.error()));
+  auto& [remote, local] = *both;
+  if (!local) co_return std::unexpected(std::move(local.error()));
+  co_return Configurations{std::move(remote), std::move(*local)};
+}
+
+// Merges, writes (the document written on the worker pool), then says where.
 api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
   auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
   if (!merged) co_return std::unexpected(std::move(merged.error()));
-  if (auto written = write_kubeconfig(path, *merged); !written) co_return written;
+  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
+  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged, spread); });
+  if (!written) co_return written;
   co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", path.string()));
 }
 
@@ -132,14 +162,12 @@ Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
       fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
                   escape_controls(target->cluster.name), escape_controls(target->kube_host));
   if (auto written = write_stdout(fetching); !written) co_return written;
-  auto remote = co_await fetch_remote_kubeconfig(target->kube_host, std::move(*identity));
-  if (!remote) co_return std::unexpected(std::move(remote.error()));
-  auto rewritten =
-      rewrite_remote_kubeconfig(std::move(*remote), target->cluster.name, target->kube_host);
-  auto local = read_local_kubeconfig(*path);
-  if (!local) co_return std::unexpected(std::move(local.error()));
+  auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
+  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  auto rewritten = rewrite_remote_kubeconfig(std::move(fetched->remote), target->cluster.name,
+                                             target->kube_host);
 
-  auto accepted = co_await replacement_accepted(*local, rewritten, context_name, args.yes);
+  auto accepted = co_await replacement_accepted(fetched->local, rewritten, context_name, args.yes);
   if (!accepted) co_return std::unexpected(std::move(accepted.error()));
   if (!*accepted) co_return write_stdout("Aborted.\n");
 

@@ -1,12 +1,12 @@
 #include "cli/commands/kubernetes/kubeconfig_files/local_kubeconfig.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -17,6 +17,7 @@
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/lookup/path_exists.h"
+#include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::commands {
@@ -29,11 +30,25 @@ CommandError system_failure(std::string message, const std::error_code& error) {
   return os_failure(std::move(message), process::OsError{error.value()});
 }
 
+// The file's bytes, read in as few calls as its size allows (a kubeconfig can hold megabytes of
+// certificates).
 std::optional<std::string> read_whole(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
+  const process::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    // One byte more than the size said, so that a file that grew is seen to and read on.
+    if (filled == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd.get(), text.data() + filled, text.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  text.resize(filled);
   return text;
 }
 
@@ -58,11 +73,17 @@ fs::path final_target(fs::path path) {
   return path;
 }
 
-// The permission bits an existing file has; owner read and write for a new one.
-mode_t kept_mode(const fs::path& target) {
+// What the replacement keeps of an existing file: its permission bits and its owner. A new file is
+// readable and writable by its owner only.
+struct KeptAccess {
+  mode_t mode = S_IRUSR | S_IWUSR;
+  std::optional<FileOwner> owner;
+};
+
+KeptAccess kept_access(const fs::path& target) {
   struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
-  return S_IRUSR | S_IWUSR;
+  if (::stat(target.c_str(), &status) != 0) return {};
+  return {status.st_mode & 07777, FileOwner{status.st_uid, status.st_gid}};
 }
 
 fs::path sibling_temporary(const fs::path& target) {
@@ -81,7 +102,8 @@ CommandResult<void> create_directories_of(const fs::path& path) {
 CommandResult<void> replace_file(const fs::path& target, const std::string& text) {
   const fs::path temporary = sibling_temporary(target);
   ::unlink(temporary.c_str());  // one left by an earlier run of this process id
-  if (auto created = create_new_file(temporary, text, kept_mode(target), true); !created) {
+  const KeptAccess kept = kept_access(target);
+  if (auto created = create_new_file(temporary, text, kept.mode, true, kept.owner); !created) {
     return std::unexpected(os_failure("Failed to write kubeconfig", created.error()));
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -95,14 +117,15 @@ CommandResult<void> replace_file(const fs::path& target, const std::string& text
 
 }  // namespace
 
-CommandResult<std::optional<kc::KubeConfig>> read_local_kubeconfig(const fs::path& path) {
+CommandResult<std::optional<kc::KubeConfig>> read_local_kubeconfig(const fs::path& path,
+                                                                   const base::Spread& spread) {
   if (!lookup::path_exists(path)) return std::nullopt;
   const auto text = read_whole(path);
   if (!text || !base::is_valid_utf8(*text)) {
     return std::unexpected(
         CommandError("unreadable file").context("Failed to read local kubeconfig"));
   }
-  auto config = kc::parse_kubeconfig_yaml(*text);
+  auto config = kc::parse_kubeconfig_yaml(*text, kc::NullLists::refused, spread);
   if (!config) {
     return std::unexpected(
         CommandError(config.error().message).context("Failed to parse local kubeconfig"));
@@ -121,9 +144,10 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path) {
   return backup;
 }
 
-CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig& config) {
+CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig& config,
+                                     const base::Spread& spread) {
   if (auto made = create_directories_of(path); !made) return made;
-  const auto text = kc::serialize_kube_config(config);
+  const auto text = kc::serialize_kube_config(config, spread);
   if (!text) {
     return std::unexpected(
         CommandError(text.error().message).context("Failed to serialize kubeconfig"));

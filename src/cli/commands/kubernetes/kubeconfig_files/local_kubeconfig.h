@@ -4,14 +4,16 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/spread.h"
 #include "cli/kubeconfig/kubeconfig.h"
 #include "cli/util/command_error.h"
 
 namespace qcli::commands {
 
-// Absent when the path's metadata cannot be read; otherwise the file read as a kubeconfig.
+// Absent when the path's metadata cannot be read; otherwise the file read as a kubeconfig (a
+// large one in parts through `spread`).
 CommandResult<std::optional<kubeconfig::KubeConfig>> read_local_kubeconfig(
-    const std::filesystem::path& path);
+    const std::filesystem::path& path, const base::Spread& spread = base::run_in_turn);
 
 // A copy of the file's contents and permission bits beside it, named
 // "{file name}.backup.{local time %Y%m%d_%H%M%S}", replacing one of that name.
@@ -21,6 +23,7 @@ CommandResult<std::filesystem::path> backup_kubeconfig(const std::filesystem::pa
 // then renamed over it: a failure leaves the old file whole. An existing file's permission bits
 // are kept; a new file is readable and writable by its owner only.
 CommandResult<void> write_kubeconfig(const std::filesystem::path& path,
-                                     const kubeconfig::KubeConfig& config);
+                                     const kubeconfig::KubeConfig& config,
+                                     const base::Spread& spread = base::run_in_turn);
 
 }  // namespace qcli::commands

@@ -26,7 +26,20 @@ std::expected<void, OsError> write_whole(int fd, std::string_view text) {
   return {};
 }
 
-std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bool flush) {
+// Only root may give a file away, and a user may only pass it to a group of their own; where the
+// system refuses, the file stays ours, as any file we create would.
+void give_to(int fd, const std::optional<FileOwner>& owner) {
+  if (!owner) return;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return;
+  if (status.st_uid == owner->user && status.st_gid == owner->group) return;
+  [[maybe_unused]] const int given = ::fchown(fd, owner->user, owner->group);
+}
+
+std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bool flush,
+                                  const std::optional<FileOwner>& owner) {
+  give_to(fd, owner);
+  // After the change of owner, which clears the set-user and set-group bits.
   if (::fchmod(fd, mode) != 0) return std::unexpected(OsError{errno});
   if (auto written = write_whole(fd, text); !written) return written;
   if (flush && ::fsync(fd) != 0) return std::unexpected(OsError{errno});
@@ -36,7 +49,8 @@ std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bo
 }  // namespace
 
 std::expected<void, OsError> create_new_file(const std::filesystem::path& path,
-                                             std::string_view text, mode_t mode, bool flush) {
+                                             std::string_view text, mode_t mode, bool flush,
+                                             std::optional<FileOwner> owner) {
   cleanup_registry().register_temporary(path.string());
   process::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               S_IRUSR | S_IWUSR));
@@ -45,7 +59,7 @@ std::expected<void, OsError> create_new_file(const std::filesystem::path& path,
     cleanup_registry().unregister_temporary(path.string());
     return std::unexpected(error);
   }
-  auto filled = fill(fd.get(), text, mode, flush);
+  auto filled = fill(fd.get(), text, mode, flush, owner);
   const int closed = ::close(fd.release());
   if (filled && closed != 0) filled = std::unexpected(OsError{errno});
   if (!filled) remove_temporary(path);

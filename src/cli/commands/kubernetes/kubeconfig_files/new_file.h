@@ -5,19 +5,28 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "cli/process/os_error.h"
 
 namespace qcli::commands {
 
+// The owner a file replacing another one takes over from it.
+struct FileOwner {
+  uid_t user;
+  gid_t group;
+};
+
 // Creates `path` exclusively (an existing file or link there is a failure) with the permission
 // bits `mode`, whatever the umask, and writes `text`; with `flush` the data reaches the disk
-// before this returns. The path is in the cleanup registry until the caller renames or removes
-// it; on failure the file is removed and unregistered here.
-std::expected<void, process::OsError> create_new_file(const std::filesystem::path& path,
-                                                      std::string_view text, mode_t mode,
-                                                      bool flush);
+// before this returns. With `owner`, the file is given to that user and group where the system
+// lets us (root replacing another user's file), so that the user keeps it. The path is in the
+// cleanup registry until the caller renames or removes it; on failure the file is removed and
+// unregistered here.
+std::expected<void, process::OsError> create_new_file(
+    const std::filesystem::path& path, std::string_view text, mode_t mode, bool flush,
+    std::optional<FileOwner> owner = std::nullopt);
 
 // Removes `path` and takes it out of the cleanup registry; a failure to remove is ignored.
 void remove_temporary(const std::filesystem::path& path);
