@@ -13,21 +13,21 @@
 // - a quoted scalar or a flow collection: the section before ends inside it, and libyaml refuses a
 //   stream that ends there;
 // - a block scalar: its lines are indented by one space at least, so a line at column 0 has ended
-// it
-//   (a "|+" keeps the same trailing breaks whether a key or the end of the stream ends it);
+//   it (a "|+" keeps the same trailing breaks whether a key or the end of the stream ends it);
 // - a plain scalar: under the root mapping a continuation line is indented too; a root that is a
 //   plain scalar is not the block mapping at column 1 the first section must hold;
 // - a nested block collection: a token at column 0 closes each, as the end of a section does.
-// So each section starts where the whole read stands at its root mapping, and is read alike but for
-// its first token: a root key opens a mapping at column 1, which the root mapping stands for; an
-// item opens a sequence at column 1, which stands for the sequence the last key holds. That one
+// So each section starts where the whole read stands at its root mapping, and is read alike but
+// for its first token: a root key opens a mapping at column 1, which the root mapping stands for;
+// an item opens a sequence at column 1, which stands for the sequence the last key holds. That one
 // must be an indentless block sequence, still open at the cut since nothing but its items followed
-// it; any other value makes the item the whole read's error. A section of items ends at the next
-// key, as a key inside it would fail its read. Marks keep their columns, and their lines shift by
-// the "\n" before the section, the only line break allowed. An empty value is marked at its ":" or
-// "-", not at what follows it. What a section cannot see is refused or checked after the join:
-// aliases (anchors and the repeat budget belong to the whole document), document markers and
-// directives, and the nesting limit.
+// it; any other value makes the item the whole read's error. A collection at column 1 is at
+// indentation 0 only when no anchor or tag stands before it at the start of a line, so such lines
+// are refused. A section of items ends at the next key, as a key inside it would fail its read.
+// Marks keep their columns, and their lines shift by the "\n" before the section, the only line
+// break allowed. An empty value is marked at its ":" or "-", not at what follows it.
+// What a section cannot see is refused or checked after the join: aliases (anchors and the repeat
+// budget belong to the whole document), document markers and directives, and the nesting limit.
 
 namespace qcli::kubeconfig {
 namespace {

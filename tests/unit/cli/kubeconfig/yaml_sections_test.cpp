@@ -179,6 +179,10 @@ TEST(YamlSections, ALargeDocumentIsReadInSectionsOnAPool) {
   ASSERT_TRUE(config) << config.error().message;
   EXPECT_EQ(config->clusters.size(), 80u);
   EXPECT_EQ(*config, *parse_kubeconfig_yaml(text));
+  // What the command writes back is read in sections the next time too.
+  const auto written = serialize_kube_config(*config);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(read_yaml_sections(*written, spread));
 }
 
 // The records are read from the joined document, so a key written twice across sections is
