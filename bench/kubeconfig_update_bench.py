@@ -38,7 +38,9 @@ from fake_service.harness import FakeService  # noqa: E402
 from test_k8s_update_kubeconfig import CONTEXT, FETCH_ARGS, fixture  # noqa: E402
 
 PY = sys.executable
-RUNS = int(os.environ.get("BENCH_RUNS", "7"))
+# kubectl alone varies by some 30 ms from run to run, so that medians of 7 runs of one build read
+# anywhere between 1.08x and 1.19x; more runs narrow that.
+RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 ENTRIES = 500
 GOAL = 1.15
 IMPORT = "from corva import _qcli"
