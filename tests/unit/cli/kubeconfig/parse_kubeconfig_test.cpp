@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "yaml_support.h"
@@ -258,6 +262,38 @@ TEST(ParseKubeconfig, KubectlsOwnOutputReadsWithNullListsAsEmpty) {
   }
   // A file of the user's is held to the stricter rule.
   EXPECT_NE(refusal(kKubectlView), "<read>");
+}
+
+// Clusters "c0", "c1", ... two lines each after the "clusters:" line; the entries at the
+// given indexes lack their server.
+std::string many_clusters(std::size_t count, const std::vector<std::size_t>& without_server) {
+  std::string text = "clusters:\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool broken = std::ranges::find(without_server, i) != without_server.end();
+    text += "- name: c" + std::to_string(i) + "\n  cluster: " + (broken ? "{}\n" : "{server: s}\n");
+  }
+  return text;
+}
+
+// A long list is read in runs of entries at once; the refusal reported is still the first in the
+// list, whichever run finished first.
+TEST(ParseKubeconfig, ALongListReadAtOnceReportsItsFirstRefusal) {
+  std::vector<std::jthread> threads;
+  const base::Spread pool = base::spread_over(
+      [&](std::function<void()> task) { threads.emplace_back(std::move(task)); }, 3);
+  const std::string good = many_clusters(300, {});
+  const auto read = parse_kubeconfig_yaml(good, NullLists::refused, pool);
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_EQ(read->clusters.size(), 300u);
+  EXPECT_EQ(read->clusters[299].name, "c299");
+  EXPECT_EQ(*read, parsed(good));
+  // Entry 70 starts on line 2 + 70 * 2; its data on the line after.
+  const std::string bad = many_clusters(300, {70, 71, 250});
+  for (const base::Spread& spread : {pool, base::Spread(base::run_in_turn)}) {
+    const auto refused = parse_kubeconfig_yaml(bad, NullLists::refused, spread);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "missing key \"server\" at line 143 column 12");
+  }
 }
 
 }  // namespace
