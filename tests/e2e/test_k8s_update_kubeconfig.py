@@ -209,6 +209,25 @@ def test_root_updating_another_users_kubeconfig_leaves_it_theirs(site):
     assert sorted(names(view(site.config), "clusters")) == ["other", CONTEXT]
 
 
+def test_a_link_planted_at_the_backup_name_is_replaced_not_written_through(site):
+    site.config.parent.mkdir()
+    site.config.write_text(OTHER)
+    site.config.chmod(0o640)
+    victim = site.root / "victim"
+    victim.write_text("not yours\n")
+    victim.chmod(0o600)
+    # The backup is named after the local time of the run: links for the next minute cover it.
+    start = time.time()
+    for second in range(60):
+        stamp = time.strftime("%Y%m%d_%H%M%S", time.localtime(start + second))
+        (site.config.parent / f"config.backup.{stamp}").symlink_to(victim)
+    succeeded(site.run("--skip-validation"))
+    assert (victim.read_text(), mode(victim)) == ("not yours\n", 0o600)
+    [backup] = [p for p in site.backups() if not p.is_symlink()]
+    assert (backup.read_text(), mode(backup)) == (OTHER, 0o640)
+    assert site.leftovers() == []
+
+
 def test_an_identical_update_asks_nothing_but_writes_again(site):
     succeeded(site.run("--skip-validation"))
     first = site.config.read_text()

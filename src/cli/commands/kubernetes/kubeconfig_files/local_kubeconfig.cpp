@@ -32,11 +32,11 @@ CommandError system_failure(std::string message, const std::error_code& error) {
 
 // The file's bytes, read in as few calls as its size allows (a kubeconfig can hold megabytes of
 // certificates).
-std::optional<std::string> read_whole(const fs::path& path) {
+std::expected<std::string, process::OsError> read_whole(const fs::path& path) {
   const process::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
+  if (!fd.valid()) return std::unexpected(process::OsError{errno});
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) return std::nullopt;
+  if (::fstat(fd.get(), &status) != 0) return std::unexpected(process::OsError{errno});
   std::string text(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
   std::size_t filled = 0;
   for (;;) {
@@ -44,7 +44,7 @@ std::optional<std::string> read_whole(const fs::path& path) {
     if (filled == text.size()) text.resize(text.size() * 2);
     const ssize_t got = ::read(fd.get(), text.data() + filled, text.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return std::unexpected(process::OsError{errno});
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
@@ -99,17 +99,20 @@ CommandResult<void> create_directories_of(const fs::path& path) {
   return {};
 }
 
-CommandResult<void> replace_file(const fs::path& target, const std::string& text) {
+// `text` as the whole of `target`: written to a new file beside it, then renamed over it, so that
+// whatever stands at `target` (a link included) is replaced rather than written through, and is
+// never seen half-written. `failure` is the message of any failure.
+CommandResult<void> put_in_place(const fs::path& target, std::string_view text,
+                                 const KeptAccess& access, bool flush, std::string_view failure) {
   const fs::path temporary = sibling_temporary(target);
   ::unlink(temporary.c_str());  // one left by an earlier run of this process id
-  const KeptAccess kept = kept_access(target);
-  if (auto created = create_new_file(temporary, text, kept.mode, true, kept.owner); !created) {
-    return std::unexpected(os_failure("Failed to write kubeconfig", created.error()));
+  if (auto created = create_new_file(temporary, text, access.mode, flush, access.owner); !created) {
+    return std::unexpected(os_failure(std::string(failure), created.error()));
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     const process::OsError error{errno};
     remove_temporary(temporary);
-    return std::unexpected(os_failure("Failed to write kubeconfig", error));
+    return std::unexpected(os_failure(std::string(failure), error));
   }
   cleanup_registry().unregister_temporary(temporary.string());
   return {};
@@ -137,10 +140,15 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path) {
   const std::string name = base::decode_utf8_lossy(path.filename().string());
   const fs::path directory = path.has_parent_path() ? path.parent_path() : path;
   const fs::path backup = directory / fmt::format("{}.backup.{}", name, local_time_stamp());
-  std::error_code error;
-  fs::copy_file(path, backup, fs::copy_options::overwrite_existing, error);
-  if (!error) fs::permissions(backup, fs::status(path).permissions(), error);
-  if (error) return std::unexpected(system_failure("Failed to create backup", error));
+  // The name is foreseeable, so someone who may write in the directory could have put a link
+  // there: a copy written through it would land wherever it points, with our rights.
+  const auto text = read_whole(path);
+  if (!text) return std::unexpected(os_failure("Failed to create backup", text.error()));
+  if (auto placed =
+          put_in_place(backup, *text, kept_access(path), false, "Failed to create backup");
+      !placed) {
+    return std::unexpected(std::move(placed.error()));
+  }
   return backup;
 }
 
@@ -159,7 +167,7 @@ CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig&
   if (target != path) {
     if (auto made = create_directories_of(target); !made) return made;
   }
-  return replace_file(target, *text);
+  return put_in_place(target, *text, kept_access(target), true, "Failed to write kubeconfig");
 }
 
 }  // namespace qcli::commands
