@@ -15,13 +15,14 @@ namespace qcli::commands {
 CommandResult<std::optional<kubeconfig::KubeConfig>> read_local_kubeconfig(
     const std::filesystem::path& path, const base::Spread& spread = base::run_in_turn);
 
-// A copy of the file's contents and permission bits beside it, named
-// "{file name}.backup.{local time %Y%m%d_%H%M%S}", replacing one of that name.
+// A copy of the file's contents, permission bits and (where the system lets us) owner beside it,
+// named "{file name}.backup.{local time %Y%m%d_%H%M%S}", replacing whatever stands at that name, a
+// link included, by a rename.
 CommandResult<std::filesystem::path> backup_kubeconfig(const std::filesystem::path& path);
 
 // The document written to a new file beside the one the path ends at (links followed), flushed,
 // then renamed over it: a failure leaves the old file whole. An existing file's permission bits
-// are kept; a new file is readable and writable by its owner only.
+// and owner are kept; a new file is readable and writable by its owner only.
 CommandResult<void> write_kubeconfig(const std::filesystem::path& path,
                                      const kubeconfig::KubeConfig& config,
                                      const base::Spread& spread = base::run_in_turn);
