@@ -1,16 +1,13 @@
 #include "cli/lookup/local_ssh_key.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "base/utf8.h"
+#include "base/whole_file.h"
 #include "cli/lookup/public_key.h"
 
 namespace qcli::lookup {
@@ -21,24 +18,9 @@ constexpr std::array<std::string_view, 4> kLocalKeyFiles = {"id_ed25519.pub", "i
 
 // The whole file as text, or none when it cannot be read or is not UTF-8.
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  if (!base::is_valid_utf8(text)) return std::nullopt;
-  return text;
+  auto text = base::read_whole_file(path);
+  if (!text || !base::is_valid_utf8(*text)) return std::nullopt;
+  return std::move(*text);
 }
 
 }  // namespace

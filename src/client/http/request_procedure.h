@@ -10,9 +10,6 @@
 #include <utility>
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include "client/errors/api_error.h"
 #include "client/errors/secret_masking.h"
@@ -34,21 +31,9 @@ std::expected<T, ApiError<E>> masking_token(std::expected<T, ApiError<E>> result
 template <class T, class E, class Reader>
 boost::asio::awaitable<std::expected<T, ApiError<E>>> decode_sent_response(
     HttpResponse& response, std::string_view expected_type, Reader read) {
-  using Result = std::expected<T, ApiError<E>>;
-  if (response.body.size() >= kOffloadedBodyBytes) {
-    auto& loop = boost::asio::query(co_await boost::asio::this_coro::executor,
-                                    boost::asio::execution::context);
-    if (auto pool = decoding_executor(loop)) {
-      // Resumes here, on the loop, once the pool has read the body.
-      co_return co_await boost::asio::co_spawn(
-          *pool,
-          [&]() -> boost::asio::awaitable<Result> {
-            co_return decode_response<T, E>(response, expected_type, read);
-          },
-          boost::asio::use_awaitable);
-    }
-  }
-  co_return decode_response<T, E>(response, expected_type, read);
+  auto decode = [&] { return decode_response<T, E>(response, expected_type, read); };
+  if (response.body.size() >= kOffloadedBodyBytes) co_return co_await run_offloaded(decode);
+  co_return decode();
 }
 
 template <class T, class E, class Reader>

@@ -1,10 +1,8 @@
 #include "cli/commands/kubernetes/kubeconfig_files/local_kubeconfig.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -13,11 +11,11 @@
 #include <fmt/format.h>
 
 #include "base/utf8.h"
+#include "base/whole_file.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/lookup/path_exists.h"
-#include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::commands {
@@ -30,26 +28,10 @@ CommandError system_failure(std::string message, const std::error_code& error) {
   return os_failure(std::move(message), process::OsError{error.value()});
 }
 
-// The file's bytes, read in as few calls as its size allows (a kubeconfig can hold megabytes of
-// certificates).
 std::expected<std::string, process::OsError> read_whole(const fs::path& path) {
-  const process::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::unexpected(process::OsError{errno});
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) return std::unexpected(process::OsError{errno});
-  std::string text(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    // One byte more than the size said, so that a file that grew is seen to and read on.
-    if (filled == text.size()) text.resize(text.size() * 2);
-    const ssize_t got = ::read(fd.get(), text.data() + filled, text.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(process::OsError{errno});
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  text.resize(filled);
-  return text;
+  auto text = base::read_whole_file(path);
+  if (!text) return std::unexpected(process::OsError{text.error()});
+  return std::move(*text);
 }
 
 std::string local_time_stamp() {
