@@ -71,11 +71,18 @@ bool starts_with_byte_order_mark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF");
 }
 
+// The parser takes a NUL where a token is due for the end of the text, so `1\0x` would read as the
+// document `1`. A NUL is never part of a JSON text: outside a string it is an unexpected character,
+// inside one an unescaped control character. The strict reader refuses it in both places too.
+bool holds_nul(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<Document> parse_buffered_document(std::string_view text) {
   // The parser would silently skip a byte order mark; a JSON text may not start with one.
-  if (starts_with_byte_order_mark(text)) return std::nullopt;
+  if (starts_with_byte_order_mark(text) || holds_nul(text)) return std::nullopt;
   DocumentBuilder builder;
   try {
     if (!nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true,

@@ -1,0 +1,34 @@
+"""What a failed request's message shows: a body that is not one JSON document because of a NUL."""
+
+import base64
+
+import pytest
+
+from conftest import clean_env, run_qcli
+
+pytest_plugins = ["fake_service.pytest_plugin"]
+
+
+# A NUL ends no document: the body stays text, whatever comes before or after it.
+@pytest.mark.parametrize("body, content", [
+    (b"1\x00x", r"1\0x"),
+    (b"[1]\x00", r"[1]\0"),
+    (b"{}\x00garbage", r"{}\0garbage"),
+    (b"\x00{}", r"\0{}"),
+    (b'{"detail":\x00"Not Found"}', r'{\"detail\":\0\"Not Found\"}'),
+])
+def test_error_body_with_a_nul_has_no_entity(fake_service_factory, body, content):
+    fake = fake_service_factory()
+    fake.inject("/v2/spot/bids", status=404, body_b64=base64.b64encode(body).decode())
+    out = run_qcli(["qcli", "instance", "list"], env=clean_env(**fake.api_env()))
+    assert out.exception_args == [
+        f'ResponseError(ResponseContent {{ status: 404, content: "{content}", entity: None }})']
+
+
+def test_error_body_with_an_escaped_nul_is_a_document(fake_service_factory):
+    fake = fake_service_factory()
+    fake.inject("/v2/spot/bids", status=404, body=r'{"detail":"a\u0000b"}')
+    out = run_qcli(["qcli", "instance", "list"], env=clean_env(**fake.api_env()))
+    assert out.exception_args == [
+        r'ResponseError(ResponseContent { status: 404, content: "{\"detail\":\"a\\u0000b\"}", '
+        r'entity: Some(UnknownValue(Object {"detail": String("a\0b")})) })']
