@@ -1,4 +1,5 @@
-"""What a failed request's message shows: a body that is not one JSON document because of a NUL."""
+"""What a failed request's message shows: a body that is not one JSON document because of a NUL,
+and the message under a token too short to be told apart from ordinary text."""
 
 import base64
 
@@ -32,3 +33,23 @@ def test_error_body_with_an_escaped_nul_is_a_document(fake_service_factory):
     assert out.exception_args == [
         r'ResponseError(ResponseContent { status: 404, content: "{\"detail\":\"a\\u0000b\"}", '
         r'entity: Some(UnknownValue(Object {"detail": String("a\0b")})) })']
+
+
+# A placeholder token is refused by the service; the refusal is shown whole, not with the token's
+# letter cut out of its words. A token of eight characters is masked wherever the service echoes it.
+@pytest.mark.parametrize("token, detail", [
+    ("k", "Not authenticated, key k unknown"),
+    ("kkkkkkk", "Not authenticated, key kkkkkkk unknown"),
+    ("kkkkkkkk", "Not authenticated, key [redacted] unknown"),
+])
+def test_message_under_a_short_token_is_whole(fake_service_factory, token, detail):
+    fake = fake_service_factory()
+    echoed = f'{{"detail":"Not authenticated, key {token} unknown"}}'
+    fake.inject("/v2/spot/bids", status=401, body=echoed)
+    out = run_qcli(["qcli", "instance", "list"],
+                   env=clean_env(**dict(fake.api_env(), QUARN_API_KEY=token)))
+    content = detail.replace('"', r'\"')
+    assert out.exception_args == [
+        f'ResponseError(ResponseContent {{ status: 401, content: "{{\\"detail\\":\\"{content}\\"}}", '
+        f'entity: Some(UnknownValue(Object {{"detail": String("{detail}")}})) }})']
+    assert {r["headers"].get("authorization") for r in fake.log()} == {f"Bearer {token}"}

@@ -8,9 +8,14 @@
 namespace qcli::client {
 namespace {
 
+bool worth_masking(std::string_view secret) {
+  return secret.size() >= kShortestMaskedSecret;
+}
+
 void mask_one(std::string& text, std::string_view secret, std::size_t from) {
+  if (!worth_masking(secret)) return;
   std::size_t at = text.find(secret, from);
-  if (secret.empty() || at == std::string::npos) return;
+  if (at == std::string::npos) return;
   std::string masked(std::string_view(text).substr(0, at));
   while (at != std::string::npos) {
     masked.append(kSecretMask);
@@ -34,6 +39,7 @@ void mask_secrets(std::string& text, std::span<const std::string> secrets, std::
 }
 
 std::vector<std::string> secret_forms(std::string_view secret) {
+  if (!worth_masking(secret)) return {};
   std::string in_json;
   json::append_json_string(in_json, secret);
   std::string_view json_inside = std::string_view(in_json).substr(1, in_json.size() - 2);

@@ -49,5 +49,13 @@ TEST(TraceRedaction, MasksCredentialHeadersAndSecretsAnywhere) {
   EXPECT_EQ(redact_trace("no secrets here", {""}), "no secrets here");
 }
 
+// A token of one letter is no secret to hunt for in the trace, where it would cut every word that
+// holds the letter; the credential header is still masked by its name.
+TEST(TraceRedaction, AShortTokenLeavesAllButTheCredentialHeaderWhole) {
+  EXPECT_EQ(redact_trace("GET /v2/keys HTTP/1.1\r\nAuthorization: Bearer k\r\nAccept: */*\r\n",
+                         {"Bearer k", "k"}),
+            "GET /v2/keys HTTP/1.1\r\nAuthorization: [redacted]\r\nAccept: */*\r\n");
+}
+
 }  // namespace
 }  // namespace qcli::client::http
