@@ -20,19 +20,21 @@ pytest_plugins = ["fake_service.pytest_plugin"]
 ])
 def test_error_body_with_a_nul_has_no_entity(fake_service_factory, body, content):
     fake = fake_service_factory()
-    fake.inject("/v2/spot/bids", status=404, body_b64=base64.b64encode(body).decode())
-    out = run_qcli(["qcli", "instance", "list"], env=clean_env(**fake.api_env()))
+    fake.inject("/v2/projects", status=404, body_b64=base64.b64encode(body).decode())
+    out = run_qcli(["qcli", "k8s", "list"], env=clean_env(**fake.api_env()))
     assert out.exception_args == [
         f'ResponseError(ResponseContent {{ status: 404, content: "{content}", entity: None }})']
+    fake.assert_requests("GET /v2/projects")
 
 
 def test_error_body_with_an_escaped_nul_is_a_document(fake_service_factory):
     fake = fake_service_factory()
-    fake.inject("/v2/spot/bids", status=404, body=r'{"detail":"a\u0000b"}')
-    out = run_qcli(["qcli", "instance", "list"], env=clean_env(**fake.api_env()))
+    fake.inject("/v2/projects", status=404, body=r'{"detail":"a\u0000b"}')
+    out = run_qcli(["qcli", "k8s", "list"], env=clean_env(**fake.api_env()))
     assert out.exception_args == [
         r'ResponseError(ResponseContent { status: 404, content: "{\"detail\":\"a\\u0000b\"}", '
         r'entity: Some(UnknownValue(Object {"detail": String("a\0b")})) })']
+    fake.assert_requests("GET /v2/projects")
 
 
 # A placeholder token is refused by the service; the refusal is shown whole, not with the token's
@@ -45,11 +47,11 @@ def test_error_body_with_an_escaped_nul_is_a_document(fake_service_factory):
 def test_message_under_a_short_token_is_whole(fake_service_factory, token, detail):
     fake = fake_service_factory()
     echoed = f'{{"detail":"Not authenticated, key {token} unknown"}}'
-    fake.inject("/v2/spot/bids", status=401, body=echoed)
-    out = run_qcli(["qcli", "instance", "list"],
+    fake.inject("/v2/projects", status=401, body=echoed)
+    out = run_qcli(["qcli", "k8s", "list"],
                    env=clean_env(**dict(fake.api_env(), QUARN_API_KEY=token)))
-    content = detail.replace('"', r'\"')
     assert out.exception_args == [
-        f'ResponseError(ResponseContent {{ status: 401, content: "{{\\"detail\\":\\"{content}\\"}}", '
+        f'ResponseError(ResponseContent {{ status: 401, content: "{{\\"detail\\":\\"{detail}\\"}}", '
         f'entity: Some(UnknownValue(Object {{"detail": String("{detail}")}})) }})']
-    assert {r["headers"].get("authorization") for r in fake.log()} == {f"Bearer {token}"}
+    fake.assert_requests("GET /v2/projects")
+    assert fake.log()[0]["headers"]["authorization"] == f"Bearer {token}"
