@@ -46,7 +46,7 @@ Seen run_on(asio::io_context& loop) {
 TEST(Offload, RunsOnThePoolAndResumesOnTheLoop) {
   asio::io_context loop;
   asio::thread_pool pool(2);
-  client::http::offload_decoding_to(loop, pool.get_executor());
+  set_workers(loop, pool.get_executor());
   const Seen seen = run_on(loop);
   EXPECT_EQ(seen.result, 42);
   EXPECT_NE(seen.work, std::this_thread::get_id());
@@ -80,7 +80,7 @@ std::set<std::thread::id> spread_threads(asio::io_context& loop, std::atomic<int
 TEST(Offload, AWorkerSpreadUsesThePool) {
   asio::io_context loop;
   asio::thread_pool pool(3);
-  client::http::offload_decoding_to(loop, pool.get_executor());
+  set_workers(loop, pool.get_executor());
   std::atomic<int> runs{0};
   EXPECT_GT(spread_threads(loop, runs).size(), 1u);
   EXPECT_EQ(runs.load(), 64);
