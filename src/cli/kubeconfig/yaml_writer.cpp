@@ -6,6 +6,7 @@
 #include <climits>
 #include <utility>
 
+#include "base/try.h"
 #include "cli/kubeconfig/yaml_scalar.h"
 
 namespace qcli::kubeconfig {
