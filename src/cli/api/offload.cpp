@@ -1,11 +1,6 @@
 #include "cli/api/offload.h"
 
-#include <algorithm>
 #include <mutex>
-#include <thread>
-#include <utility>
-
-#include <boost/asio/post.hpp>
 
 namespace qcli::api {
 namespace {
@@ -47,13 +42,6 @@ void set_workers(asio::execution_context& loop, const asio::any_io_executor& wor
 std::optional<asio::any_io_executor> workers_of(asio::execution_context& loop) {
   if (!asio::has_service<Workers>(loop)) return std::nullopt;
   return asio::use_service<Workers>(loop).get();
-}
-
-base::Spread worker_spread(const asio::any_io_executor& executor) {
-  auto pool = workers_of(asio::query(executor, asio::execution::context));
-  if (!pool) return base::run_in_turn;
-  auto post = [pool = *pool](std::function<void()> task) { asio::post(pool, std::move(task)); };
-  return base::spread_over(std::move(post), std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace qcli::api

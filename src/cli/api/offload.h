@@ -8,12 +8,10 @@
 #include <type_traits>
 #include <utility>
 
-#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/execution_context.hpp>
 #include <boost/asio/this_coro.hpp>
 
-#include "base/spread.h"
 #include "client/http/decode_offload.h"
 
 namespace qcli::api {
@@ -35,9 +33,5 @@ template <class Work>
 boost::asio::awaitable<std::invoke_result_t<Work&>> offload(Work work) {
   co_return co_await client::http::run_offloaded(co_await current_workers(), std::move(work));
 }
-
-// Jobs spread over the worker pool of the loop behind `executor` (the caller taking part); in turn
-// when it has none.
-base::Spread worker_spread(const boost::asio::any_io_executor& executor);
 
 }  // namespace qcli::api
