@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/try.h"
 #include "client/http/request_checks.h"
 #include "client/http/trace_redaction.h"
 #include "client/http/trust_store.h"
@@ -36,7 +37,7 @@ bool is_location_line(std::string_view line) {
 
 std::expected<std::unique_ptr<CurlTransfer>, TransportError> CurlTransfer::create(
     HttpRequest request, const TraceSink* trace) {
-  if (auto checked = check_request(request); !checked) return std::unexpected(checked.error());
+  QCLI_TRY(check_request(request));
   return std::unique_ptr<CurlTransfer>(new CurlTransfer(std::move(request), trace));
 }
 
