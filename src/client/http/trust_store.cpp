@@ -21,13 +21,14 @@ const char* builtin_path(CURL* easy, CURLINFO which) {
   return curl_easy_getinfo(easy, which, &path) == CURLE_OK ? path : nullptr;
 }
 
-// Distribution builds of libcurl name both the bundle file and the hashed directory, and OpenSSL
-// then builds each connection's store from the whole bundle: 144 certificates here, 24-34 ms of
-// processor time on its own and 27-47 ms of the first handshake, which made a cold HTTPS
-// `instance list` take 54-84 ms against 35 ms over plain HTTP. From the directory OpenSSL reads
+// Distribution builds of libcurl name both the bundle file and the hashed directory. Trusting the
+// bundle, OpenSSL parses all of it before the first handshake (144 certificates here: 24-34 ms of
+// processor time on its own, 27-47 ms of the first handshake), so that a cold HTTPS
+// `instance list` took 54-84 ms against 35 ms over plain HTTP. From the directory OpenSSL reads
 // only the certificates a handshake asks for, by subject hash: `instance list` and `k8s list` took
-// 0.48-0.53x the time. libcurl keeps no store built with a directory for later connections, but
-// each of those reads a file or two, and over HTTP/2 a fan-out opens few of them.
+// 0.48-0.53x the time, and bench/https_front_bench.py measures an HTTPS `instance list` within
+// 1.1x of plain HTTP. libcurl keeps no store built with a directory for the next connection, but
+// each reads a file or two again, and over HTTP/2 a fan-out opens few connections.
 TrustSource choose(CURL* easy) {
   if (const char* directory = builtin_path(easy, CURLINFO_CAPATH);
       directory != nullptr && is_hashed_directory(directory)) {
