@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/try.h"
+#include "base/whole_file.h"
 #include "cli/api/access.h"
 #include "cli/api/errors.h"
 #include "cli/api/join.h"
@@ -22,7 +23,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/replaced_entries.h"
 #include "cli/commands/kubernetes/project_clusters.h"
 #include "cli/lookup/chooser.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/lookup/project_lookup.h"
 #include "cli/output/cluster_lines.h"
 #include "cli/term/control_escape.h"
@@ -144,7 +144,7 @@ api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::st
 
 }  // namespace
 
-Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
+api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   auto target = co_await find_target(args, *settings);
@@ -170,7 +170,7 @@ Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
   QCLI_CO_TRY(accepted);
   if (!*accepted) co_return write_stdout("Aborted.\n");
 
-  if (lookup::path_exists(*path) && !args.no_backup) {
+  if (base::path_exists(*path) && !args.no_backup) {
     if (auto backed_up = back_up(*path); !backed_up) co_return backed_up;
   }
   auto updated = co_await merge_and_write(*path, std::move(rewritten), context_name);

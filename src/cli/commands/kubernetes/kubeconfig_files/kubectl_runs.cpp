@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "base/try.h"
+#include "base/whole_file.h"
 #include "cli/api/offload.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/process/child.h"
 
 namespace qcli::commands {
@@ -46,7 +46,7 @@ CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
 }
 
 std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
-  if (lookup::path_exists(path)) return fmt::format("{}:{}", temporary.string(), path.string());
+  if (base::path_exists(path)) return fmt::format("{}:{}", temporary.string(), path.string());
   return temporary.string();
 }
 

@@ -16,7 +16,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::commands {
@@ -105,7 +104,7 @@ CommandResult<void> put_in_place(const fs::path& target, std::string_view text,
 
 CommandResult<std::optional<kc::KubeConfig>> read_local_kubeconfig(const fs::path& path,
                                                                    const base::Spread& spread) {
-  if (!lookup::path_exists(path)) return std::nullopt;
+  if (!base::path_exists(path)) return std::nullopt;
   const auto text = read_whole(path);
   if (!text || !base::is_valid_utf8(*text)) {
     return std::unexpected(
