@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cycles, RepeatedCursor,
                                            RepeatCase{"ThreePagesBackAfterOthers",
                                                       {"x", "a", "b", "c", "a"}},
                                            RepeatCase{"AnEmptyCursorTwoPagesBack", {"", "b", ""}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test_case) { return test_case.param.name; });
 
 TEST(Paging, CursorsThatNeverRepeatAreEachSentOnceAndTheItemsKeepTheirOrder) {
   PageSource source{{"a", "", "b"}, std::nullopt, {}};
