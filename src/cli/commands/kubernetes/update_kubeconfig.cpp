@@ -111,8 +111,7 @@ using LocalRead = CommandResult<std::optional<kc::KubeConfig>>;
 // The user's file, read on the worker pool. Its failure is a value here: the fetch that runs
 // meanwhile is the step before it, so a failed fetch is the one reported.
 api::Task<LocalRead> read_local_on_pool(fs::path path) {
-  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
-  co_return co_await api::offload([&] { return read_local_kubeconfig(path, spread); });
+  co_return co_await api::offload([&] { return read_local_kubeconfig(path); });
 }
 
 struct Configurations {
@@ -136,8 +135,7 @@ api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std
 api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
   auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
   QCLI_CO_TRY(merged);
-  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
-  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged, spread); });
+  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged); });
   if (!written) co_return written;
   co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", path.string()));
 }
