@@ -117,7 +117,7 @@ std::vector<std::string> environment_with(const EnvironmentSettings& settings) {
     const std::string_view name = text.substr(0, text.find('='));
     const bool replaced =
         std::ranges::any_of(settings, [&](const auto& setting) { return setting.first == name; });
-    if (!replaced) entries.emplace_back(text);
+    if (!replaced && name != kWithheldVariable) entries.emplace_back(text);
   }
   for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
   return entries;
@@ -136,14 +136,11 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
 
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);
-  // Without settings the live environment is handed over as it is, not a copy of it.
-  const std::vector<std::string> entries =
-      environment.empty() ? std::vector<std::string>{} : environment_with(environment);
+  const std::vector<std::string> entries = environment_with(environment);
   std::vector<char*> entry_pointers = argument_pointers(entries);
-  char** child_environment = environment.empty() ? environ : entry_pointers.data();
   pid_t pid = -1;
   const int rc = ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(),
-                                child_environment);
+                                entry_pointers.data());
   actions.close_child_ends();
   if (rc != 0) return std::unexpected(OsError{rc});
 

@@ -96,6 +96,21 @@ TEST(RunChild, SetsEnvironmentVariablesOnTopOfTheInheritedOnes) {
   EXPECT_EQ(std::getenv("QCLI_TEST_NEW"), nullptr);
 }
 
+TEST(RunChild, TheApiKeyIsWithheldWhateverElseIsSet) {
+  ::setenv("QUARN_API_KEY", "qk-canary-child", 1);
+  Runtime runtime;
+  const std::vector<std::string> argv = {
+      "sh", "-c", "printf '%s|%s' \"${QUARN_API_KEY-withheld}\" \"$QCLI_TEST_SET\""};
+  const std::vector<EnvironmentSettings> settings = {{}, {{"QCLI_TEST_SET", "x"}}};
+  for (const auto& environment : settings) {
+    auto finished = runtime.block_on(run_child(argv, Streams{}, environment));
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(finished->output, environment.empty() ? "withheld|" : "withheld|x");
+  }
+  EXPECT_STREQ(std::getenv("QUARN_API_KEY"), "qk-canary-child");
+  ::unsetenv("QUARN_API_KEY");
+}
+
 TEST(RunChild, ReadsBothStreamsWhileTheChildWrites) {
   // More than a pipe holds, on standard output first: reading one stream after the other would
   // leave the child blocked on the second.

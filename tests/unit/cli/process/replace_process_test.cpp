@@ -27,6 +27,24 @@ TEST(ReplaceProcessChild, BecomesCat) {
   FAIL() << "exec failed: " << failed.text();
 }
 
+// Run as a child by the test below: becomes a shell that prints the API key it inherited.
+TEST(ReplaceProcessChild, BecomesAShellShowingTheKey) {
+  if (::getenv(kReplaceNow) == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+  ASSERT_NE(::getenv("QUARN_API_KEY"), nullptr);
+  OsError failed = replace_process_with({"sh", "-c", "printf '%s' \"${QUARN_API_KEY-withheld}\""});
+  FAIL() << "exec failed: " << failed.text();
+}
+
+TEST(ReplaceProcess, TheNewProgramDoesNotInheritTheApiKey) {
+  Runtime runtime;
+  auto finished = runtime.block_on(
+      run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesAShellShowingTheKey"},
+                Streams{}, {{kReplaceNow, "1"}, {"QUARN_API_KEY", "qk-canary-replace"}}));
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(finished->status.code, 0) << finished->output;
+  EXPECT_EQ(finished->output, "withheld");
+}
+
 TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
   ::setenv(kReplaceNow, "1", 1);
   Runtime runtime;
@@ -42,10 +60,15 @@ TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
 
 TEST(ReplaceProcess, AFailureComesBackAndRestoresTheHostsSignals) {
   qcli::testing::HostSignals host;
+  ::setenv("QUARN_API_KEY", "qk-canary-kept", 1);
 
   OsError failed = replace_process_with({"/nonexistent/ssh", "ubuntu@h"});
   EXPECT_EQ(failed.code, ENOENT);
   EXPECT_EQ(failed.text(), "No such file or directory");
+  // The process goes on with its own environment, the key included.
+  const char* key = ::getenv("QUARN_API_KEY");
+  EXPECT_STREQ(key, "qk-canary-kept");
+  ::unsetenv("QUARN_API_KEY");
 
   struct sigaction pipe {};
   ::sigaction(SIGPIPE, nullptr, &pipe);
