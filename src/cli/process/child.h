@@ -12,6 +12,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "cli/process/captured_bytes.h"
 #include "cli/process/os_error.h"
 
 namespace qcli::process {
@@ -44,8 +45,8 @@ struct ExitStatus {
 
 struct Finished {
   ExitStatus status;
-  std::string output;  // the bytes of standard output, when captured
-  std::string error;   // the bytes of standard error, when captured
+  CapturedBytes output;  // the bytes of standard output, when captured
+  CapturedBytes error;   // the bytes of standard error, when captured
 };
 
 // Starts argv[0], found through the search path, with `argv` as its argument vector; environment

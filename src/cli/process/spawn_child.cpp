@@ -134,6 +134,11 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
   if (int rc = connect_output(streams.error, STDERR_FILENO, actions, child.error); rc != 0)
     return std::unexpected(OsError{rc});
 
+  // Held until the child has started and given up just before its process descriptor is opened:
+  // a child once started can always be awaited, never killed for want of a descriptor.
+  UniqueFd reserved(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (!reserved.valid()) return std::unexpected(OsError{errno});
+
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);
   const std::vector<std::string> entries = environment_with(environment);
@@ -145,6 +150,7 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
   if (rc != 0) return std::unexpected(OsError{rc});
 
   // Until it is reaped the child stays a zombie, so its pid cannot name another process here.
+  reserved.reset();
   child.exit = UniqueFd(::pidfd_open(pid, 0));
   if (!child.exit.valid()) {
     const int error = errno;

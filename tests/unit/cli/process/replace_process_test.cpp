@@ -41,8 +41,9 @@ TEST(ReplaceProcess, TheNewProgramDoesNotInheritTheApiKey) {
       run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesAShellShowingTheKey"},
                 Streams{}, {{kReplaceNow, "1"}, {"QUARN_API_KEY", "qk-canary-replace"}}));
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->status.code, 0) << finished->output;
-  EXPECT_EQ(finished->output, "withheld");
+  EXPECT_EQ(finished->status.code, 0) << finished->output.text();
+  // After the test program's own lines, what the shell printed.
+  EXPECT_TRUE(finished->output.text().ends_with("\nwithheld")) << finished->output.text();
 }
 
 TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
@@ -52,10 +53,10 @@ TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
       run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesCat"}, Streams{}));
   ::unsetenv(kReplaceNow);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->status.code, 0) << finished->output;
-  EXPECT_EQ(qcli::testing::status_field(finished->output, "Name"), "cat");
-  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigIgn"), 0u);
-  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigBlk"), 0u);
+  EXPECT_EQ(finished->status.code, 0) << finished->output.text();
+  EXPECT_EQ(qcli::testing::status_field(finished->output.text(), "Name"), "cat");
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output.text(), "SigIgn"), 0u);
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output.text(), "SigBlk"), 0u);
 }
 
 TEST(ReplaceProcess, AFailureComesBackAndRestoresTheHostsSignals) {

@@ -53,9 +53,11 @@ std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
 CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished,
                                               const base::Spread& spread) {
   if (!finished.status.success()) {
-    return std::unexpected(child_stderr_failure("kubectl config view failed", finished.error));
+    return std::unexpected(
+        child_stderr_failure("kubectl config view failed", finished.error.text()));
   }
-  auto merged = kc::parse_kubeconfig_yaml(finished.output, kc::NullLists::read_as_empty, spread);
+  auto merged =
+      kc::parse_kubeconfig_yaml(finished.output.text(), kc::NullLists::read_as_empty, spread);
   if (!merged) {
     return std::unexpected(CommandError(merged.error().message)
                                .context("Failed to parse merged kubeconfig from kubectl"));
@@ -92,7 +94,8 @@ boost::asio::awaitable<CommandResult<void>> validate_kubeconfig_with_kubectl(
   if (!finished)
     co_return std::unexpected(os_failure("Failed to execute kubectl", finished.error()));
   if (!finished->status.success()) {
-    co_return std::unexpected(child_stderr_failure("kubectl validation failed", finished->error));
+    co_return std::unexpected(
+        child_stderr_failure("kubectl validation failed", finished->error.text()));
   }
   co_return CommandResult<void>{};
 }
