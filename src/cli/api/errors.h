@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "client/errors/api_error.h"
 #include "cli/util/command_error.h"
+#include "client/errors/api_error.h"
 
 namespace qcli::api {
 
@@ -22,8 +22,8 @@ inline CommandError format_command_error(std::string message) {
   return CommandError(std::move(message));
 }
 template <class... A>
-  requires(sizeof...(A) > 0)
-CommandError format_command_error(fmt::format_string<A...> pattern, A&&... args) {
+requires(sizeof...(A) > 0) CommandError
+    format_command_error(fmt::format_string<A...> pattern, A&&... args) {
   return CommandError(fmt::format(pattern, std::forward<A>(args)...));
 }
 

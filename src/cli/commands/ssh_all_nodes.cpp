@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/commands/ssh_exec.h"
 #include "cli/output/node_lines.h"
 #include "cli/process/child.h"
@@ -64,7 +65,7 @@ CommandResult<Hosts> node_hosts(const lookup::BidInstances& found) {
   Hosts hosts;
   for (std::size_t node = 0; node < found.instances.size(); ++node) {
     auto host = node_host(found.instances[node], found.bid.name, node);
-    if (!host) return std::unexpected(std::move(host.error()));
+    QCLI_TRY(host);
     hosts.push_back(std::move(*host));
   }
   return hosts;
@@ -85,8 +86,7 @@ std::string shown_node_lines(const Hosts& hosts, const std::vector<std::string>&
 api::Task<void> wait_for_every_node(const Hosts& hosts) {
   for (const auto& host : hosts) {
     if (!host) continue;
-    auto answered = co_await wait::wait_for_ssh(*host);
-    if (!answered) co_return std::unexpected(std::move(answered.error()));
+    QCLI_CO_TRY(co_await wait::wait_for_ssh(*host));
   }
   co_return CommandResult<void>{};
 }
@@ -109,7 +109,7 @@ CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
 api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidInstances& found) {
   const std::string command = command_text(args.command);
   auto hosts = node_hosts(found);
-  if (!hosts) co_return std::unexpected(std::move(hosts.error()));
+  QCLI_CO_TRY(hosts);
   if (!args.no_wait && !args.show) {
     auto answered = co_await wait_for_every_node(*hosts);
     if (!answered) co_return answered;

@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include "base/quoted.h"
+#include "base/try.h"
 #include "cli/process/replace_process.h"
 #include "cli/process/shell_line.h"
 #include "cli/process/ssh_arguments.h"
@@ -48,7 +49,7 @@ CommandResult<std::optional<process::SshHost>> destination_host(
     const std::optional<std::string>& destination, std::string_view whose) {
   if (!destination) return std::optional<process::SshHost>();
   auto host = checked_host(*destination, whose);
-  if (!host) return std::unexpected(std::move(host.error()));
+  QCLI_TRY(host);
   return std::optional(std::move(*host));
 }
 

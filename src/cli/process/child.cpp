@@ -19,6 +19,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 
+#include "base/try.h"
 #include "cli/process/spawn_child.h"
 #include "cli/term/cleanup_registry.h"
 
@@ -177,7 +178,7 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
     co_await a_child_ends();
     spawned = spawn_child(argv, streams, environment);
   }
-  if (!spawned) co_return std::unexpected(spawned.error());
+  QCLI_CO_TRY(spawned);
   const LiveChild counted;
 
   const auto executor = co_await asio::this_coro::executor;
@@ -203,7 +204,7 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
     throw boost::system::system_error(asio::error::operation_aborted);
   }
   auto status = co_await reap(exit);
-  if (!status) co_return std::unexpected(status.error());
+  QCLI_CO_TRY(status);
   if (auto failure = read_failure(output, output_ec)) co_return std::unexpected(*failure);
   if (auto failure = read_failure(error, error_ec)) co_return std::unexpected(*failure);
   finished.status = *status;
