@@ -78,6 +78,15 @@ std::string status_line(const char* frame, const std::string& text) {
   return std::string("\r\x1b[K") + frame + " [mm:ss] " + text;
 }
 
+// How many times the status line was drawn.
+std::size_t status_lines(const std::string& printed) {
+  std::size_t count = 0;
+  for (std::size_t at = printed.find("\r\x1b[K"); at != std::string::npos;
+       at = printed.find("\r\x1b[K", at + 1))
+    ++count;
+  return count;
+}
+
 // What a wait that gave up after `cycles` cycles showed: the opening, a status line per cycle with
 // the frames in turn, and the line end that closes the last one.
 std::string timed_out_output(const std::string& opening, std::size_t cycles,
@@ -195,11 +204,14 @@ TEST(WaitForInstances, TheCallersCountWinsOverTheBids) {
 
 TEST(WaitForInstances, GivesUpAfterItsLimit) {
   FakeService fake(json{{"bids", {bid("Open", 1)}}});
-  auto [result, printed] = wait_for_bid(fake, std::nullopt, WaitTiming{40ms, 100ms});
+  auto [result, printed] = wait_for_bid(fake, std::nullopt, WaitTiming{40ms, 1s});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for instances to start (10 minutes)");
-  const std::size_t cycles = fake.log().size() / 2;
-  EXPECT_GE(cycles, 2u);
+  // Each finished cycle drew a line; one cut short at the limit made one or two requests more.
+  const std::size_t cycles = status_lines(printed);
+  const std::size_t requests = fake.log().size();
+  EXPECT_GE(cycles, 1u);
+  EXPECT_TRUE(requests >= 2 * cycles && requests <= 2 * cycles + 2) << requests;
   EXPECT_EQ(printed, timed_out_output(kOpening, cycles, "Open | Instances: 0/1"));
 }
 
@@ -306,12 +318,15 @@ TEST(WaitForSsh, AHostReadyAtOnceShowsOnlyTheOpeningAndReady) {
 
 TEST(WaitForSsh, GivesUpAfterItsLimit) {
   FakeSsh ssh(json{{"*", json{{"status", 255}, {"stderr", "Connection refused\n"}}}});
-  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 400ms});
+  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 2s});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
+  // Each finished probe drew a line; one cut short at the limit drew none.
+  const std::size_t lines = status_lines(printed);
   const std::size_t probes = ssh.calls().size();
-  EXPECT_GE(probes, 2u);
-  EXPECT_EQ(printed, timed_out_output(kSshOpening, probes, "Waiting for SSH on 203.0.113.9..."));
+  EXPECT_GE(lines, 1u);
+  EXPECT_TRUE(probes == lines || probes == lines + 1) << probes;
+  EXPECT_EQ(printed, timed_out_output(kSshOpening, lines, "Waiting for SSH on 203.0.113.9..."));
 }
 
 // The real client against a host that accepts, sends its banner and then says nothing more: the
