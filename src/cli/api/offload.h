@@ -6,10 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
-#include "base/spread.h"
 #include "client/http/decode_offload.h"
 
 namespace qcli::api {
@@ -19,9 +17,5 @@ template <class Work>
 boost::asio::awaitable<std::invoke_result_t<Work&>> offload(Work work) {
   return client::http::run_offloaded(std::move(work));
 }
-
-// Jobs spread over the worker pool of the loop behind `executor` (the caller taking part); in turn
-// when it has none.
-base::Spread worker_spread(const boost::asio::any_io_executor& executor);
 
 }  // namespace qcli::api

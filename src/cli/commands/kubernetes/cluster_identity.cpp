@@ -9,8 +9,8 @@
 
 #include "base/try.h"
 #include "base/utf8.h"
+#include "base/whole_file.h"
 #include "cli/commands/ssh_exec.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/term/control_escape.h"
 
 namespace qcli::commands {
@@ -28,7 +28,7 @@ bool is_plain_component(std::string_view name) {
 }
 
 std::optional<fs::path> existing(fs::path path) {
-  if (lookup::path_exists(path)) return path;
+  if (base::path_exists(path)) return path;
   return std::nullopt;
 }
 
