@@ -229,7 +229,7 @@ TEST(WaitForInstances, AServiceThatNeverAnswersIsGivenUpOnAtTheLimit) {
   start_workers(runtime.context());
   CapturedStdout out;
   auto result = runtime.block_on([]() -> api::Task<bool> {
-    auto settings = api::build_api_config();
+    auto settings = co_await api::build_api_config();
     if (!settings) co_return std::unexpected(settings.error());
     co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", std::nullopt,
                                           WaitTiming{20ms, 1s});
