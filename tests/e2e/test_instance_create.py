@@ -316,4 +316,4 @@ def test_a_price_or_count_that_cannot_be_asked_for_is_a_usage_error_before_any_r
     assert (out.status, out.stdout, out.exception) == (2, b"", None)
     assert out.stderr.decode() == (f"error: invalid value '{value}' for '{option}': {reason}\n\n"
                                    "For more information, try '--help'.\n")
-    assert requests(fake) == []
+    fake.assert_requests()
