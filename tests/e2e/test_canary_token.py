@@ -134,20 +134,15 @@ ROWS = [
     (["k8s", "update-kubeconfig", "clust_train", "--skip-validation"], "ok", None),
     (["k8s", "update-kubeconfig", "clust_train", "-y"], "any", None),
     (["k8s", "update-kubeconfig", "clust_train"], "error", "fetch_fails"),
-    pytest.param(["k8s", "update-kubeconfig", "clust_train", "--skip-validation"], "error", "no_ssh",
-                 marks=pytest.mark.xfail(reason="the process aborts when ssh cannot start while the "
-                                                "local kubeconfig is read on the pool")),
+    # Fails at once while the local kubeconfig is read on the pool, which is then cancelled.
+    (["k8s", "update-kubeconfig", "clust_train", "--skip-validation"], "error", "no_ssh"),
     (["instance", "list", "--state", "bogus"], "usage", None),
     (["k8s", "--help"], "ok", None),
 ]
 
 
-def row_id(row):
-    words, ending, setup = row.values if hasattr(row, "values") else row
-    return f"{' '.join(words)}|{setup or ending}"
-
-
-@pytest.mark.parametrize("words, ending, setup", ROWS, ids=[row_id(r) for r in ROWS])
+@pytest.mark.parametrize("words, ending, setup", ROWS,
+                         ids=[f"{' '.join(w)}|{s or e}" for w, e, s in ROWS])
 def test_the_api_key_appears_nowhere(fake_service_factory, tmp_path, words, ending, setup):
     fake = fake_service_factory(fixture=fixture(), api_key=CANARY)
     site = Site(tmp_path, fake)
