@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 
 #include "cli/commands/ssh_exec.h"
-#include "cli/output/node_lines.h"
+#include "cli/output/instance_output.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
+#include "cli/term/byte_stream.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/waits.h"
 
@@ -58,15 +58,15 @@ std::optional<api::Task<NodeOutcome>> spawn_node_command(std::uint64_t node,
   return run_on_node_task(node, *instance.ssh_destination, words);
 }
 
-std::string shown_node_lines(const Instances& instances, const std::string& command) {
-  std::string out;
+term::TerminalText shown_node_lines(const Instances& instances, const std::string& command) {
+  term::TerminalText out;
   for (std::size_t node = 0; node < instances.size(); ++node) {
     const auto& destination = instances[node].ssh_destination;
     if (destination) {
-      out += fmt::format("[node-{}] ssh {} {}\n", node,
-                         term::escape_controls(process::ssh_target(*destination)), command);
+      out +=
+          term::format("[node-{}] ssh {} {}\n", node, process::ssh_target(*destination), command);
     } else {
-      out += fmt::format("[node-{}] (no SSH destination available)\n", node);
+      out += term::format("[node-{}] (no SSH destination available)\n", node);
     }
   }
   return out;
@@ -83,10 +83,11 @@ api::Task<void> wait_for_every_node(const Instances& instances) {
 
 CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
   if (!outcome) return command_error(outcome.error().describe());
-  if (auto written = term::write_stdout(output::node_lines(outcome->node, outcome->output));
+  // What the remote command wrote is printed as it wrote it, under the node's prefix.
+  if (auto written = term::write_bytes(1, output::node_lines(outcome->node, outcome->output));
       !written)
     return written;
-  return term::write_stderr(output::node_lines(outcome->node, outcome->error));
+  return term::write_bytes(2, output::node_lines(outcome->node, outcome->error));
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ api::Task<void> run_on_all_nodes(const args::SshArgs& args, const Instances& ins
   }
   if (args.show) co_return term::write_stdout(shown_node_lines(instances, command));
 
-  if (auto written = term::write_stdout(fmt::format(
+  if (auto written = term::write_stdout(term::format(
           "Running command on {} node(s) in parallel: {}\n", instances.size(), command));
       !written) {
     co_return written;

@@ -5,7 +5,6 @@
 
 #include "cli/process/replace_process.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -32,15 +31,15 @@ CommandError ssh_exec_error(const process::OsError& error) {
 CommandResult<void> exec_ssh_to_instance(const client::models::InstanceModel& instance,
                                          std::size_t index, std::size_t count, bool show) {
   if (!instance.ssh_destination) return command_error(kNoDestination);
-  const std::string target = term::escape_controls(process::ssh_target(*instance.ssh_destination));
-  std::string line;
+  const std::string target = process::ssh_target(*instance.ssh_destination);
+  term::TerminalText line;
   if (show) {
-    line = count > 1 ? fmt::format("[node-{}] ssh {}\n", index, target)
-                     : fmt::format("ssh {}\n", target);
+    line = count > 1 ? term::format("[node-{}] ssh {}\n", index, target)
+                     : term::format("ssh {}\n", target);
     return term::write_stdout(line);
   }
-  line = count > 1 ? fmt::format("Connecting to {} (node {}/{})...\n", target, index, count)
-                   : fmt::format("Connecting to {}...\n", target);
+  line = count > 1 ? term::format("Connecting to {} (node {}/{})...\n", target, index, count)
+                   : term::format("Connecting to {}...\n", target);
   if (auto written = term::write_stdout(line); !written) return written;
   return become_ssh(process::ssh_login_arguments(*instance.ssh_destination));
 }
@@ -49,10 +48,11 @@ CommandResult<void> exec_ssh_command_on_instance(const client::models::InstanceM
                                                  std::size_t index,
                                                  const std::vector<std::string>& words, bool show) {
   if (!instance.ssh_destination) return command_error(kNoDestination);
-  const std::string target = term::escape_controls(process::ssh_target(*instance.ssh_destination));
+  const std::string target = process::ssh_target(*instance.ssh_destination);
   const std::string command = command_text(words);
-  if (show) return term::write_stdout(fmt::format("[node-{}] ssh {} {}\n", index, target, command));
-  if (auto written = term::write_stdout(fmt::format("[node-{}] Running: {}\n", index, command));
+  if (show)
+    return term::write_stdout(term::format("[node-{}] ssh {} {}\n", index, target, command));
+  if (auto written = term::write_stdout(term::format("[node-{}] Running: {}\n", index, command));
       !written) {
     return written;
   }

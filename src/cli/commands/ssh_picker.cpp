@@ -17,9 +17,7 @@
 #include "cli/commands/ssh_exec.h"
 #include "cli/lookup/chooser.h"
 #include "cli/output/menu_items.h"
-#include "cli/output/ssh_picker_entry.h"
-#include "cli/output/ssh_picker_view.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/ssh_picker_output.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -27,26 +25,25 @@ namespace {
 
 namespace models = client::models;
 using output::SshPickerEntry;
-using term::escape_controls;
 
 constexpr const char* kLogTarget = "_qcli::commands::ssh";
-constexpr const char* kTitle =
+constexpr term::Literal kTitle =
     "Select instance to SSH into (unavailable instances cannot be selected)";
 
 // "[ProjectModel { fid: \"..\", ... }, ...]": the projects as a developer would inspect them.
-std::string found_projects_line(const std::vector<models::ProjectModel>& projects) {
+term::TerminalText found_projects_line(const std::vector<models::ProjectModel>& projects) {
   std::vector<std::string> shown;
   shown.reserve(projects.size());
   for (const auto& project : projects) shown.push_back(models::project_model_debug(project));
-  return fmt::format("Found projects: [{}]\n", fmt::join(shown, ", "));
+  return term::format("Found projects: [{}]\n", fmt::format("{}", fmt::join(shown, ", ")));
 }
 
-std::string fetching_lines(const std::vector<models::ProjectModel>& projects) {
-  std::string text;
+term::TerminalText fetching_lines(const std::vector<models::ProjectModel>& projects) {
+  term::TerminalText text;
   for (const auto& project : projects) {
-    text += fmt::format("Fetching instances for project: {}\n", escape_controls(project.fid));
+    text += term::format("Fetching instances for project: {}\n", project.fid);
   }
-  text += fmt::format("Created {} fetch tasks\n", projects.size());
+  text += term::format("Created {} fetch tasks\n", projects.size());
   return text;
 }
 
@@ -56,13 +53,13 @@ void note_dropped(const output::DroppedStatuses& dropped) {
   const std::vector<models::InstanceStatus> statuses(dropped.begin(), dropped.end());
   log::emit(log::Level::Debug, kLogTarget,
             fmt::format("Filtered out instances with statuses: {}",
-                        fmt::join(output::status_name_items(statuses), ", ")));
+                        term::join(output::status_name_items(statuses), ", ").view()));
 }
 
-std::string refusal_line(const models::InstanceModel& instance) {
-  return fmt::format(
+term::TerminalText refusal_line(const models::InstanceModel& instance) {
+  return term::format(
       "\u26a0 Cannot SSH into instance '{}' with status '{}'. Please select a running instance.\n",
-      escape_controls(instance.name), models::instance_status_debug(instance.status));
+      instance.name, models::instance_status_debug(instance.status));
 }
 
 // The position of the running entry the user picks; the toggle line and unavailable entries
@@ -75,7 +72,7 @@ api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
   bool show_old = false;
   for (;;) {
     auto view = output::ssh_picker_view(entries, stale, show_old, types, now);
-    std::string title = kTitle;
+    term::TerminalText title = kTitle;
     auto chosen = co_await lookup::choose_one(choose, std::move(title), view.lines);
     if (!chosen) co_return std::unexpected(std::move(chosen.error()));
     if (view.is_toggle(*chosen)) {
@@ -94,15 +91,14 @@ api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
 api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
                                     const model::InstanceTypeMap& types) {
   if (entries.size() == 1 && entries.front().selectable) {
-    const auto line = fmt::format("Found 1 running instance: {}\n",
-                                  escape_controls(entries.front().instance.name));
+    const auto line = term::format("Found 1 running instance: {}\n", entries.front().instance.name);
     if (auto written = term::write_stdout(line); !written) {
       co_return std::unexpected(std::move(written.error()));
     }
     co_return 0;
   }
   const auto running = std::ranges::count_if(entries, &SshPickerEntry::selectable);
-  const auto line = fmt::format("Found {} instances ({} running)\n", entries.size(), running);
+  const auto line = term::format("Found {} instances ({} running)\n", entries.size(), running);
   if (auto written = term::write_stdout(line); !written) {
     co_return std::unexpected(std::move(written.error()));
   }
@@ -119,7 +115,7 @@ api::Task<std::vector<std::vector<model::InstanceEntry>>> fetch_all_instances(
   auto per_project = co_await api::fetch_instances_all_projects(std::move(requests));
   if (!per_project) co_return std::unexpected(std::move(per_project.error()));
   const auto done =
-      fmt::format("Successfully fetched instances from {} projects\n", projects.size());
+      term::format("Successfully fetched instances from {} projects\n", projects.size());
   if (auto written = term::write_stdout(done); !written) {
     co_return std::unexpected(std::move(written.error()));
   }

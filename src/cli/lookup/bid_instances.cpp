@@ -4,21 +4,18 @@
 
 #include <fmt/format.h>
 
-#include "cli/output/bid_lines.h"
+#include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::lookup {
 
 using client::models::BidModel;
-using term::escape_controls;
 
 api::Task<BidModel> find_bid_by_name(const client::ApiSettings& settings,
-                                     const std::string& bid_name, std::string prompt,
+                                     const std::string& bid_name, term::TerminalText prompt,
                                      const Chooser& choose) {
-  if (auto written =
-          term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(bid_name)));
+  if (auto written = term::write_stdout(term::format("Looking for bid '{}'...\n", bid_name));
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }
@@ -28,7 +25,7 @@ api::Task<BidModel> find_bid_by_name(const client::ApiSettings& settings,
   if (bids->size() == 1) co_return std::move(bids->front());
 
   if (auto written = term::write_stdout(
-          fmt::format("Found {} bids with name '{}':\n", bids->size(), escape_controls(bid_name)));
+          term::format("Found {} bids with name '{}':\n", bids->size(), bid_name));
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }
@@ -43,9 +40,9 @@ api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::st
       co_await find_bid_by_name(settings, bid_name, "Select which bid to connect to", choose);
   if (!bid) co_return std::unexpected(std::move(bid.error()));
 
-  if (auto written = term::write_stdout(fmt::format(
+  if (auto written = term::write_stdout(term::format(
           "Found bid '{}' (FID: {}) in project '{}'\nFetching instances for this bid...\n",
-          escape_controls(bid->name), escape_controls(bid->fid), escape_controls(bid->project)));
+          bid->name, bid->fid, bid->project));
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }
@@ -57,8 +54,8 @@ api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::st
   }
 
   output::instance_name_order(*instances);
-  if (auto written = term::write_stdout(fmt::format("Found {} instance(s) for bid '{}'\n",
-                                                    instances->size(), escape_controls(bid_name)));
+  if (auto written = term::write_stdout(
+          term::format("Found {} instance(s) for bid '{}'\n", instances->size(), bid_name));
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }

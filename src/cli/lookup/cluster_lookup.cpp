@@ -5,8 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "cli/output/cluster_lines.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/cluster_output.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::lookup {
@@ -28,8 +27,8 @@ api::Task<client::models::KubernetesClusterModel> pick_named_cluster(
   if (named.empty()) co_return command_error(fmt::format("Cluster '{}' not found", name));
   if (named.size() == 1) co_return std::move(named.front());
 
-  if (auto written = term::write_stdout(fmt::format("Found {} clusters with name '{}':\n",
-                                                    named.size(), term::escape_controls(name)));
+  if (auto written = term::write_stdout(
+          term::format("Found {} clusters with name '{}':\n", named.size(), name));
       !written) {
     co_return std::unexpected(std::move(written.error()));
   }

@@ -15,7 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "cli/term/stdio.h"
+#include "cli/term/byte_stream.h"
 
 namespace asio = boost::asio;
 
@@ -101,7 +101,7 @@ PromptResult<std::vector<Key>> PromptTerminal::read_available() {
 }
 
 PromptResult<void> PromptTerminal::write(std::string_view bytes) const {
-  if (!write_all(fd_, bytes)) return failed();
+  if (!write_bytes(fd_, bytes)) return failed();
   return {};
 }
 

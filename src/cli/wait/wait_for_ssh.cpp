@@ -4,7 +4,6 @@
 
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/status_line.h"
 #include "cli/wait/timed_waits.h"
@@ -34,16 +33,16 @@ api::Task<void> wait_for_ssh(std::string destination, WaitTiming timing) {
   auto opened =
       term::write_stdout("Waiting for SSH to become available... (press Ctrl+C to cancel)");
   if (!opened) co_return std::unexpected(std::move(opened.error()));
-  const std::string shown = term::escape_controls(destination);
   for (;;) {
     if (clock.past_limit()) {
       auto closed = term::write_stdout("\n");
       if (!closed) co_return std::unexpected(std::move(closed.error()));
       co_return command_error("Timeout waiting for SSH to become available (2 minutes)");
     }
-    if (co_await probe_accepts_login(destination)) co_return write_in_place("SSH is ready!\n");
-    auto drawn =
-        write_status_line(spinner, clock.elapsed(), fmt::format("Waiting for SSH on {}...", shown));
+    if (co_await probe_accepts_login(destination))
+      co_return write_in_place(term::Literal("SSH is ready!\n"));
+    auto drawn = write_status_line(spinner, clock.elapsed(),
+                                   term::format("Waiting for SSH on {}...", destination));
     if (!drawn) co_return std::unexpected(std::move(drawn.error()));
     co_await clock.pause();
   }

@@ -11,19 +11,14 @@
 #include "cli/commands/handlers.h"
 #include "cli/lookup/bid_instances.h"
 #include "cli/lookup/chooser.h"
-#include "cli/output/bid_detail.h"
-#include "cli/output/bid_detail_json.h"
-#include "cli/output/bid_lines.h"
-#include "cli/output/json_document.h"
+#include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
 namespace {
 
 namespace models = client::models;
-using term::escape_controls;
 
 // The bid the user picks among all of the account's, terminated ones included; the picker is
 // shown even for a single bid.
@@ -60,10 +55,11 @@ void keep_bid_instances(std::vector<model::InstanceEntry>& entries, const models
   });
 }
 
-std::string details(const args::InstanceInfoArgs& args, const models::BidModel& bid,
-                    const std::vector<model::InstanceEntry>& instances) {
-  if (args.json) return output::pretty_json(output::bid_detail_json(bid, instances));
-  return output::bid_detail_text(bid, instances, std::chrono::system_clock::now());
+CommandResult<void> write_details(const args::InstanceInfoArgs& args, const models::BidModel& bid,
+                                  const std::vector<model::InstanceEntry>& instances) {
+  if (args.json) return term::write_json_stdout(output::bid_detail_json(bid, instances));
+  return term::write_stdout(
+      output::bid_detail_text(bid, instances, std::chrono::system_clock::now()));
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ Outcome instance_info_command(args::InstanceInfoArgs args) {
   if (!instances) co_return std::unexpected(std::move(instances.error()));
   keep_bid_instances(*instances, *bid);
 
-  co_return term::write_stdout(details(args, *bid, *instances));
+  co_return write_details(args, *bid, *instances);
 }
 
 }  // namespace qcli::commands

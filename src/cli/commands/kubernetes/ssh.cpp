@@ -16,12 +16,11 @@
 #include "cli/commands/ssh_exec.h"
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/cluster_lookup.h"
-#include "cli/output/cluster_lines.h"
+#include "cli/output/cluster_output.h"
+#include "cli/output/common_fields.h"
 #include "cli/output/list_orders.h"
-#include "cli/output/name_lookup.h"
 #include "cli/process/replace_process.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -73,8 +72,9 @@ api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSetti
   });
   if (clusters.empty()) co_return command_error("No active clusters found");
   output::cluster_order(clusters);
-  auto chosen = co_await lookup::choose_one(choose, "Select cluster to SSH into",
-                                            output::cluster_picker_lines(clusters, names));
+  auto chosen =
+      co_await lookup::choose_one(choose, term::TerminalText("Select cluster to SSH into"),
+                                  output::cluster_picker_lines(clusters, names));
   if (!chosen) co_return std::unexpected(std::move(chosen.error()));
   co_return std::move(clusters[*chosen]);
 }
@@ -88,21 +88,19 @@ api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings
 }
 
 // "ssh" and its arguments joined by single spaces, the kube host with its controls made visible.
-std::string show_line(const std::string& kube_host, const std::optional<std::string>& identity,
-                      const std::vector<std::string>& words) {
-  const auto shown =
-      process::cluster_ssh_arguments(term::escape_controls(kube_host), identity, words);
-  return fmt::format("{}\n", fmt::join(shown, " "));
+term::TerminalText show_line(const std::string& kube_host,
+                             const std::optional<std::string>& identity,
+                             const std::vector<std::string>& words) {
+  const auto shown = process::cluster_ssh_arguments(kube_host, identity, words);
+  return term::format("{}\n", fmt::format("{}", fmt::join(shown, " ")));
 }
 
-std::string announce_line(const models::KubernetesClusterModel& cluster,
-                          const std::vector<std::string>& words) {
-  const std::string name = term::escape_controls(cluster.name);
+term::TerminalText announce_line(const models::KubernetesClusterModel& cluster,
+                                 const std::vector<std::string>& words) {
   if (words.empty()) {
-    return fmt::format("Connecting to cluster '{}' at {}...\n", name,
-                       term::escape_controls(*cluster.kube_host));
+    return term::format("Connecting to cluster '{}' at {}...\n", cluster.name, *cluster.kube_host);
   }
-  return fmt::format("Running command on cluster '{}': {}\n", name, command_text(words));
+  return term::format("Running command on cluster '{}': {}\n", cluster.name, command_text(words));
 }
 
 }  // namespace

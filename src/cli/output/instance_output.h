@@ -1,0 +1,42 @@
+#pragma once
+// What is shown of instances: the instance tables and --json objects of `instance info` and
+// `k8s info`, and the lines of what a node's remote command wrote.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/model/instance_entry.h"
+#include "cli/term/table.h"
+#include "client/models/instance_model.h"
+
+namespace qcli::output {
+
+struct InstanceTableRow {
+  term::TerminalText position, name, status, ssh, private_ip;
+
+  static constexpr std::array<term::Literal, 5> kHeaders = {"#", "Name", "Status", "SSH",
+                                                            "Private IP"};
+  term::RowCells<5> cells() const { return {position, name, status, ssh, private_ip}; }
+};
+
+// One row per entry, numbered from 0.
+std::vector<InstanceTableRow> instance_table_rows(std::span<const model::InstanceEntry> entries);
+
+nlohmann::json instance_json_object(const client::models::InstanceModel& instance);
+
+// An array of one object per entry, in order.
+nlohmann::json instance_json(std::span<const model::InstanceEntry> entries);
+
+// "[node-{node}] {line}\n" for each line of `bytes`: ill-formed UTF-8 becomes U+FFFD, a line ends
+// at a line feed (a carriage return just before it is dropped), and a final line feed opens no
+// further line; empty output gives no line at all. The lines are what the remote command wrote,
+// printed as it wrote them.
+std::string node_lines(std::uint64_t node, std::string_view bytes);
+
+}  // namespace qcli::output
