@@ -16,7 +16,7 @@ FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps build layers unit e2e test demo sanitize-tree asan fuzz bench clean
+.PHONY: deps build layers format format-check unit e2e test demo sanitize-tree asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -38,7 +38,16 @@ e2e: build
 layers:
 	@scripts/check-layers
 
-test: layers build unit e2e
+# The C++ sources as the repo's .clang-format lays them out, with the clang-format install-deps
+# installs (Debian's; another major version may lay out a few lines differently).
+CXX_SOURCES = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
+format-check: deps
+	@$(CXX_SOURCES) | xargs -0 clang-format --dry-run --Werror
+
+format: deps
+	@$(CXX_SOURCES) | xargs -0 clang-format -i
+
+test: layers format-check build unit e2e
 
 demo: build
 	@scripts/demo

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/runtime.h"
@@ -25,8 +26,8 @@ inline int run_timed(const char* program, const char* url, const char* token, co
   Runtime runtime;
   start_workers(runtime.context());
   auto count = runtime.block_on([&]() -> api::Task<std::size_t> {
-    auto settings = api::build_api_config();
-    if (!settings) co_return std::unexpected(settings.error());
+    auto settings = co_await api::build_api_config();
+    QCLI_CO_TRY(settings);
     co_return co_await task(std::move(*settings));
   }());
   double ms =

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "base/system_error_text.h"
+#include "base/try.h"
 #include "cli/term/byte_stream.h"
 #include "cli/term/cleanup_registry.h"
 
@@ -73,7 +74,7 @@ SignalWatcher::SignalWatcher(SignalRegistration registration, int stop_fd)
 
 std::expected<std::unique_ptr<SignalWatcher>, std::string> SignalWatcher::start() {
   auto registration = SignalRegistration::acquire();
-  if (!registration) return std::unexpected(std::move(registration.error()));
+  QCLI_TRY(registration);
   int stop_fd = ::eventfd(0, EFD_CLOEXEC);
   if (stop_fd < 0) return std::unexpected(watcher_failure(errno));
   std::unique_ptr<SignalWatcher> watcher(new SignalWatcher(std::move(*registration), stop_fd));

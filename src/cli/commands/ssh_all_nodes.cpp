@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/commands/ssh_exec.h"
 #include "cli/output/instance_output.h"
 #include "cli/process/child.h"
@@ -58,7 +59,7 @@ std::optional<api::Task<NodeOutcome>> spawn_node_command(std::uint64_t node,
   return run_on_node_task(node, *instance.ssh_destination, words);
 }
 
-term::TerminalText shown_node_lines(const Instances& instances, const std::string& command) {
+term::TerminalText shown_node_lines(const Instances& instances, const term::TerminalText& command) {
   term::TerminalText out;
   for (std::size_t node = 0; node < instances.size(); ++node) {
     const auto& destination = instances[node].ssh_destination;
@@ -75,8 +76,7 @@ term::TerminalText shown_node_lines(const Instances& instances, const std::strin
 api::Task<void> wait_for_every_node(const Instances& instances) {
   for (const auto& instance : instances) {
     if (!instance.ssh_destination) continue;
-    auto answered = co_await wait::wait_for_ssh(*instance.ssh_destination);
-    if (!answered) co_return std::unexpected(std::move(answered.error()));
+    QCLI_CO_TRY(co_await wait::wait_for_ssh(*instance.ssh_destination));
   }
   co_return CommandResult<void>{};
 }
@@ -94,7 +94,7 @@ CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
 
 // The outputs print only when every node has ended, node by node, so that they never interleave.
 api::Task<void> run_on_all_nodes(const args::SshArgs& args, const Instances& instances) {
-  const std::string command = command_text(args.command);
+  const term::TerminalText command = command_text(args.command);
   if (!args.no_wait && !args.show) {
     auto answered = co_await wait_for_every_node(instances);
     if (!answered) co_return answered;

@@ -20,8 +20,8 @@ CommandResult<void> become_ssh(const process::ArgumentVector& argv) {
 
 }  // namespace
 
-std::string command_text(const std::vector<std::string>& words) {
-  return fmt::format("{}", fmt::join(words, " "));
+term::TerminalText command_text(const std::vector<std::string>& words) {
+  return term::as_typed(fmt::format("{}", fmt::join(words, " ")));
 }
 
 CommandError ssh_exec_error(const process::OsError& error) {
@@ -49,7 +49,7 @@ CommandResult<void> exec_ssh_command_on_instance(const client::models::InstanceM
                                                  const std::vector<std::string>& words, bool show) {
   if (!instance.ssh_destination) return command_error(kNoDestination);
   const std::string target = process::ssh_target(*instance.ssh_destination);
-  const std::string command = command_text(words);
+  const term::TerminalText command = command_text(words);
   if (show)
     return term::write_stdout(term::format("[node-{}] ssh {} {}\n", index, target, command));
   if (auto written = term::write_stdout(term::format("[node-{}] Running: {}\n", index, command));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/term/terminal_text.h"
+
 #include "cli/process/os_error.h"
 #include "cli/util/command_error.h"
 #include "client/models/instance_model.h"
@@ -14,7 +16,7 @@ namespace qcli::commands {
 
 // The command words joined with single blanks, as every line that shows a remote command prints
 // them.
-std::string command_text(const std::vector<std::string>& words);
+term::TerminalText command_text(const std::vector<std::string>& words);
 
 // "Failed to execute ssh: {}" with the system's reason.
 CommandError ssh_exec_error(const process::OsError& error);

@@ -1,5 +1,7 @@
 #include "cli/kubeconfig/yaml_document.h"
 
+#include "base/try.h"
+
 #include <fmt/format.h>
 #include <yaml.h>
 
@@ -75,12 +77,10 @@ class DocumentBuilder {
         return on_scalar(event);
       case YAML_SEQUENCE_START_EVENT:
         return open_collection(YamlNodeKind::sequence, event, event.data.sequence_start.tag,
-                               event.data.sequence_start.anchor,
-                               event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
+                               event.data.sequence_start.anchor);
       case YAML_MAPPING_START_EVENT:
         return open_collection(YamlNodeKind::mapping, event, event.data.mapping_start.tag,
-                               event.data.mapping_start.anchor,
-                               event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
+                               event.data.mapping_start.anchor);
       case YAML_SEQUENCE_END_EVENT:
       case YAML_MAPPING_END_EVENT:
         return close_collection();
@@ -122,7 +122,7 @@ class DocumentBuilder {
   std::expected<void, YamlError> on_scalar(const yaml_event_t& event) {
     const auto& scalar = event.data.scalar;
     auto id = add_node(YamlNodeKind::scalar, event, scalar.tag);
-    if (!id) return std::unexpected(std::move(id.error()));
+    QCLI_TRY(id);
     YamlNode& node = document_.nodes[*id];
     node.style = style_of(scalar.style);
     node.text.assign(reinterpret_cast<const char*>(scalar.value), scalar.length);
@@ -147,15 +147,14 @@ class DocumentBuilder {
   }
 
   std::expected<void, YamlError> open_collection(YamlNodeKind kind, const yaml_event_t& event,
-                                                 const yaml_char_t* tag, const yaml_char_t* anchor,
-                                                 bool flow) {
+                                                 const yaml_char_t* tag,
+                                                 const yaml_char_t* anchor) {
     if (open_.size() >= kMaxYamlHeight) {
       return fail(fmt::format("YAML nested deeper than {} levels at {}", kMaxYamlHeight,
                               describe_mark(mark_of(event.start_mark))));
     }
     auto id = add_node(kind, event, tag);
-    if (!id) return std::unexpected(std::move(id.error()));
-    document_.nodes[*id].flow = flow;
+    QCLI_TRY(id);
     open_.push_back({*id, std::string(c_text(anchor))});
     return {};
   }
@@ -230,9 +229,7 @@ std::expected<YamlDocument, YamlError> read_yaml_document(std::string_view input
       return std::unexpected(parser_error(*parser.get()));
     }
     if (event.get()->type == YAML_STREAM_END_EVENT) break;
-    if (auto handled = builder.on_event(*event.get()); !handled) {
-      return std::unexpected(std::move(handled.error()));
-    }
+    QCLI_TRY(builder.on_event(*event.get()));
   }
   return std::move(builder).take();
 }

@@ -101,7 +101,7 @@ std::string price_two_decimals(double price) {
 }
 
 std::vector<BidTableRow> bid_table_rows(std::span<const BidModel> bids,
-                                        const model::InstanceTypeMap& types,
+                                        const fetched::InstanceTypeMap& types,
                                         const NameMap& creators,
                                         std::chrono::system_clock::time_point now) {
   std::vector<BidTableRow> rows;
@@ -168,7 +168,7 @@ nlohmann::json bid_json(std::span<const BidModel> bids, const NameMap& creators)
   return array;
 }
 
-TerminalText bid_detail_text(const BidModel& bid, std::span<const model::InstanceEntry> instances,
+TerminalText bid_detail_text(const BidModel& bid, std::span<const fetched::InstanceEntry> instances,
                              std::chrono::system_clock::time_point now) {
   TerminalText out = term::format("\nBid: {}\n{}\n", bid.name, std::string(40, '='));
   bid_fields(out, bid, now);
@@ -181,7 +181,7 @@ TerminalText bid_detail_text(const BidModel& bid, std::span<const model::Instanc
 }
 
 nlohmann::json bid_detail_json(const BidModel& bid,
-                               std::span<const model::InstanceEntry> instances) {
+                               std::span<const fetched::InstanceEntry> instances) {
   return {{"bid", bid_fields_json(bid)}, {"instances", instance_json(instances)}};
 }
 

@@ -13,8 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/model/instance_entry.h"
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 #include "cli/output/common_fields.h"
 #include "cli/term/table.h"
 #include "client/models/auction_model.h"
@@ -45,7 +44,7 @@ struct BidTableRow {
 
 // `creators` maps a bid's created_by value to the name shown for it; ages are taken against `now`.
 std::vector<BidTableRow> bid_table_rows(
-    std::span<const client::models::BidModel> bids, const model::InstanceTypeMap& types,
+    std::span<const client::models::BidModel> bids, const fetched::InstanceTypeMap& types,
     const NameMap& creators,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
@@ -67,13 +66,13 @@ nlohmann::json bid_json(std::span<const client::models::BidModel> bids, const Na
 // fields in one column of values, then the table of its instances when there are any. The
 // Created line's age is taken against `now`.
 term::TerminalText bid_detail_text(const client::models::BidModel& bid,
-                                   std::span<const model::InstanceEntry> instances,
+                                   std::span<const fetched::InstanceEntry> instances,
                                    std::chrono::system_clock::time_point now);
 
 // The --json document of `instance info`: {"bid": {...}, "instances": [...]}; absent bid values
 // are null, no instances an empty array.
 nlohmann::json bid_detail_json(const client::models::BidModel& bid,
-                               std::span<const model::InstanceEntry> instances);
+                               std::span<const fetched::InstanceEntry> instances);
 
 // A bid `instance create --dry-run` would create, and the market it would meet.
 struct DryRunBid {

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "cli/output/common_fields.h"
 #include "cli/term/table.h"
 #include "client/models/kubernetes_cluster_model.h"
@@ -74,9 +74,9 @@ nlohmann::json ssh_key_ref_json(std::span<const std::string> fids, const NameMap
 // The facts the detail view shows of one cluster.
 struct ClusterDetail {
   client::models::KubernetesClusterModel cluster;
-  std::vector<model::InstanceEntry> instances;  // the cluster's, in the order they were listed
-  NameMap key_names;                            // the project's SSH keys, FID to name
-  std::size_t active = 0;                       // how many of `instances` are active
+  std::vector<fetched::InstanceEntry> instances;  // the cluster's, in the order they were listed
+  NameMap key_names;                              // the project's SSH keys, FID to name
+  std::size_t active = 0;                         // how many of `instances` are active
 };
 
 // The facts shown of `cluster`, with its SSH keys named from `keys` and its instances picked out
@@ -84,7 +84,7 @@ struct ClusterDetail {
 // the total shown stays the length of the cluster's own list.
 ClusterDetail cluster_detail(client::models::KubernetesClusterModel cluster,
                              std::span<const client::models::NewSshKeyModel> keys,
-                             std::span<const model::InstanceEntry> instances);
+                             std::span<const fetched::InstanceEntry> instances);
 
 // The labelled block, each value starting in column 19; the age measured against `now`.
 term::TerminalText cluster_detail_text(const ClusterDetail& detail,

@@ -7,7 +7,7 @@
 
 namespace qcli::output {
 
-std::vector<InstanceTableRow> instance_table_rows(std::span<const model::InstanceEntry> entries) {
+std::vector<InstanceTableRow> instance_table_rows(std::span<const fetched::InstanceEntry> entries) {
   std::vector<InstanceTableRow> rows;
   rows.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -35,7 +35,7 @@ nlohmann::json instance_json_object(const client::models::InstanceModel& instanc
   };
 }
 
-nlohmann::json instance_json(std::span<const model::InstanceEntry> entries) {
+nlohmann::json instance_json(std::span<const fetched::InstanceEntry> entries) {
   auto array = nlohmann::json::array();
   for (const auto& entry : entries) array.push_back(instance_json_object(entry.instance));
   return array;

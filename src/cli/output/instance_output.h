@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "cli/term/table.h"
 #include "client/models/instance_model.h"
 
@@ -26,12 +26,12 @@ struct InstanceTableRow {
 };
 
 // One row per entry, numbered from 0.
-std::vector<InstanceTableRow> instance_table_rows(std::span<const model::InstanceEntry> entries);
+std::vector<InstanceTableRow> instance_table_rows(std::span<const fetched::InstanceEntry> entries);
 
 nlohmann::json instance_json_object(const client::models::InstanceModel& instance);
 
 // An array of one object per entry, in order.
-nlohmann::json instance_json(std::span<const model::InstanceEntry> entries);
+nlohmann::json instance_json(std::span<const fetched::InstanceEntry> entries);
 
 // "[node-{node}] {line}\n" for each line of `bytes`: ill-formed UTF-8 becomes U+FFFD, a line ends
 // at a line feed (a carriage return just before it is dropped), and a final line feed opens no

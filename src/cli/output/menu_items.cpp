@@ -1,7 +1,7 @@
 #include "cli/output/menu_items.h"
 
 #include "base/utf8.h"
-#include "cli/util/unicode_class.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::output {
 

@@ -16,13 +16,13 @@ using client::models::InstanceStatus;
 using term::TerminalText;
 
 TerminalText gpu_part(const client::models::InstanceModel& instance,
-                      const model::InstanceTypeMap& types) {
+                      const fetched::InstanceTypeMap& types) {
   const auto type = types.find(instance.instance_type);
   if (type == types.end() || type->second.num_gpus <= 0) return {};
   return term::format(" | {}x {}", type->second.num_gpus, type->second.gpu_type);
 }
 
-TerminalText picker_line(const SshPickerEntry& entry, const model::InstanceTypeMap& types,
+TerminalText picker_line(const SshPickerEntry& entry, const fetched::InstanceTypeMap& types,
                          std::chrono::system_clock::time_point now) {
   const auto& instance = entry.instance;
   auto line = term::format("{} | {}{} | {} | {} | {} | {}", instance.name, instance.instance_type,
@@ -54,7 +54,7 @@ TerminalText toggle_line(std::size_t stale, bool show_old) {
 
 }  // namespace
 
-std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
+std::optional<SshPickerEntry> ssh_picker_entry(fetched::InstanceEntry entry,
                                                DroppedStatuses& dropped) {
   const InstanceStatus status = entry.instance.status;
   if (status == InstanceStatus::StatusTerminated || status == InstanceStatus::StatusError) {
@@ -65,7 +65,8 @@ std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
                         status == InstanceStatus::StatusRunning};
 }
 
-SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::InstanceEntry>> projects) {
+SshPickerCandidates ssh_picker_candidates(
+    std::vector<std::vector<fetched::InstanceEntry>> projects) {
   SshPickerCandidates candidates;
   for (auto& project : projects) {
     for (auto& entry : project) {
@@ -79,7 +80,7 @@ SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::Instanc
 
 std::vector<TerminalText> ssh_picker_lines(std::span<const SshPickerEntry> entries,
                                            std::span<const std::size_t> positions,
-                                           const model::InstanceTypeMap& types,
+                                           const fetched::InstanceTypeMap& types,
                                            std::chrono::system_clock::time_point now) {
   std::vector<TerminalText> lines;
   lines.reserve(positions.size());
@@ -103,7 +104,7 @@ std::vector<std::size_t> stale_record_indices(std::span<const SshPickerEntry> en
 
 SshPickerView ssh_picker_view(std::span<const SshPickerEntry> entries,
                               std::span<const std::size_t> stale, bool show_old,
-                              const model::InstanceTypeMap& types,
+                              const fetched::InstanceTypeMap& types,
                               std::chrono::system_clock::time_point now) {
   SshPickerView view;
   for (std::size_t i = 0; i < entries.size(); ++i) {

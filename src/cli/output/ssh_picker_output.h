@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 #include "cli/term/terminal_text.h"
 #include "client/models/instance_model.h"
 
@@ -30,7 +29,7 @@ using DroppedStatuses = std::set<client::models::InstanceStatus>;
 
 // Terminated and failed instances are left out, their status noted in `dropped`; every other
 // instance is a candidate, selectable exactly when it is running.
-std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
+std::optional<SshPickerEntry> ssh_picker_entry(fetched::InstanceEntry entry,
                                                DroppedStatuses& dropped);
 
 struct SshPickerCandidates {
@@ -39,7 +38,8 @@ struct SshPickerCandidates {
 };
 
 // The instances of every project, in project order, as candidates in recency order.
-SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::InstanceEntry>> projects);
+SshPickerCandidates ssh_picker_candidates(
+    std::vector<std::vector<fetched::InstanceEntry>> projects);
 
 // One line per position into `entries`, in the order of `positions`:
 // "{name} | {type FID}[ | {n}x {gpu}] | {region or unknown} | {status} | {created_by} | {age}",
@@ -47,7 +47,7 @@ SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::Instanc
 // in " [unavailable]". Positions past the end of `entries` are skipped; ages against `now`.
 std::vector<term::TerminalText> ssh_picker_lines(
     std::span<const SshPickerEntry> entries, std::span<const std::size_t> positions,
-    const model::InstanceTypeMap& types,
+    const fetched::InstanceTypeMap& types,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Unavailable candidates older than this are hidden until the user asks for them.
@@ -70,7 +70,7 @@ struct SshPickerView {
 // stale entries, the grey line offering to show them or to hide them again.
 SshPickerView ssh_picker_view(std::span<const SshPickerEntry> entries,
                               std::span<const std::size_t> stale, bool show_old,
-                              const model::InstanceTypeMap& types,
+                              const fetched::InstanceTypeMap& types,
                               std::chrono::system_clock::time_point now);
 
 }  // namespace qcli::output

@@ -146,6 +146,9 @@ struct TextAssembly {
     return TerminalText(fmt::format(pattern, detail::shown_arg(args)...));
   }
   static TerminalText join(std::span<const TerminalText> parts, Literal separator);
+  static TerminalText as_typed(std::string_view users_words) {
+    return TerminalText(std::string(users_words));
+  }
 
  private:
   // Bytes the table renderer (table.h) laid out from TerminalTexts and literals alone.
@@ -166,6 +169,12 @@ TerminalText format(fmt::format_string<detail::shown_arg_t<Args>...> pattern, co
 // The parts with `separator` between them.
 inline TerminalText join(std::span<const TerminalText> parts, Literal separator) {
   return TextAssembly::join(parts, separator);
+}
+
+// The user's own words from the command line (a command for the remote host, say), shown as
+// typed: what they chose to run is echoed as they wrote it. Never for service text.
+inline TerminalText as_typed(std::string_view users_words) {
+  return TextAssembly::as_typed(users_words);
 }
 
 // `text` between `colour` (one of cli/util/colours.h) and the reset sequence.

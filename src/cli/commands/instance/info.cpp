@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
@@ -24,16 +25,14 @@ namespace models = client::models;
 // shown even for a single bid.
 api::Task<models::BidModel> bid_from_all(const client::ApiSettings& settings,
                                          const lookup::Chooser& choose) {
-  if (auto written = term::write_stdout("Fetching bids...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching bids...\n"));
   auto bids = co_await api::list_bids(settings, std::nullopt, std::nullopt, std::nullopt);
-  if (!bids) co_return std::unexpected(std::move(bids.error()));
+  QCLI_CO_TRY(bids);
   if (bids->empty()) co_return command_error("No bids found");
 
   output::bid_order(*bids);
   auto chosen = co_await lookup::choose_one(choose, "Select bid to view", output::bid_lines(*bids));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move((*bids)[*chosen]);
 }
 
@@ -48,15 +47,15 @@ api::Task<models::BidModel> choose_bid(const client::ApiSettings& settings,
 
 // The project's instances that the bid lists, in the order the service returned them. The
 // instance's own bid field is not consulted: the bid's list decides.
-void keep_bid_instances(std::vector<model::InstanceEntry>& entries, const models::BidModel& bid) {
+void keep_bid_instances(std::vector<fetched::InstanceEntry>& entries, const models::BidModel& bid) {
   const std::unordered_set<std::string> fids(bid.instances.begin(), bid.instances.end());
-  std::erase_if(entries, [&](const model::InstanceEntry& entry) {
+  std::erase_if(entries, [&](const fetched::InstanceEntry& entry) {
     return !fids.contains(entry.instance.fid);
   });
 }
 
 CommandResult<void> write_details(const args::InstanceInfoArgs& args, const models::BidModel& bid,
-                                  const std::vector<model::InstanceEntry>& instances) {
+                                  const std::vector<fetched::InstanceEntry>& instances) {
   if (args.json) return term::write_json_stdout(output::bid_detail_json(bid, instances));
   return term::write_stdout(
       output::bid_detail_text(bid, instances, std::chrono::system_clock::now()));
@@ -64,16 +63,16 @@ CommandResult<void> write_details(const args::InstanceInfoArgs& args, const mode
 
 }  // namespace
 
-Outcome instance_info_command(args::InstanceInfoArgs args) {
-  auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+api::Task<void> instance_info_command(args::InstanceInfoArgs args) {
+  auto settings = co_await api::build_api_config();
+  QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 
   auto bid = co_await choose_bid(*settings, args, choose);
-  if (!bid) co_return std::unexpected(std::move(bid.error()));
+  QCLI_CO_TRY(bid);
 
   auto instances = co_await api::list_instances(*settings, bid->project);
-  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  QCLI_CO_TRY(instances);
   keep_bid_instances(*instances, *bid);
 
   co_return write_details(args, *bid, *instances);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
@@ -31,7 +32,8 @@ void drop_terminated(std::vector<models::BidModel>& bids) {
 }
 
 term::TerminalText bid_table(const std::vector<models::BidModel>& bids,
-                             const model::InstanceTypeMap& types, const output::NameMap& creators) {
+                             const fetched::InstanceTypeMap& types,
+                             const output::NameMap& creators) {
   term::TerminalText text = term::render_rows(output::bid_table_rows(bids, types, creators));
   text += term::format("\nTotal: {} bid(s)\n", bids.size());
   return text;
@@ -39,7 +41,7 @@ term::TerminalText bid_table(const std::vector<models::BidModel>& bids,
 
 CommandResult<void> write_listing(const args::InstanceListArgs& args,
                                   const std::vector<models::BidModel>& bids,
-                                  const model::InstanceTypeMap& types,
+                                  const fetched::InstanceTypeMap& types,
                                   const output::NameMap& creators) {
   if (args.json) {
     const nlohmann::json document = {{"bids", output::bid_json(bids, creators)}};
@@ -55,19 +57,17 @@ CommandResult<void> write_listing(const args::InstanceListArgs& args,
 
 }  // namespace
 
-Outcome instance_list_command(args::InstanceListArgs args) {
-  auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+api::Task<void> instance_list_command(args::InstanceListArgs args) {
+  auto settings = co_await api::build_api_config();
+  QCLI_CO_TRY(settings);
   std::optional<std::string> status;
   if (args.state) status = std::string(args::status_filter_query_text(*args.state));
 
-  if (auto written = term::write_stdout("Fetching bids...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching bids...\n"));
   auto fetched =
       co_await api::join_each(api::list_bids(*settings, std::nullopt, status, args.limit),
                               api::list_instance_types(*settings), api::list_teammates(*settings));
-  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  QCLI_CO_TRY(fetched);
   auto& [bids, types, teammates] = *fetched;
   const output::NameMap creators = creator_names(teammates);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace models = client::models;
 
-const models::InstanceTypeModel* type_of(const model::InstanceTypeMap& types,
+const models::InstanceTypeModel* type_of(const fetched::InstanceTypeMap& types,
                                          const models::AuctionModel& auction) {
   auto found = types.find(auction.instance_type);
   return found == types.end() ? nullptr : &found->second;
@@ -24,7 +25,7 @@ const models::InstanceTypeModel* type_of(const model::InstanceTypeMap& types,
 
 // The availability record joined with its type; absent when the service did not list the type.
 std::optional<output::AvailabilityEntry> join_type_with_auction(
-    const model::InstanceTypeMap& types, const models::AuctionModel& auction) {
+    const fetched::InstanceTypeMap& types, const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
   return output::AvailabilityEntry{type->name,
@@ -39,7 +40,7 @@ std::optional<output::AvailabilityEntry> join_type_with_auction(
                                    auction.capacity};
 }
 
-std::optional<nlohmann::json> availability_json(const model::InstanceTypeMap& types,
+std::optional<nlohmann::json> availability_json(const fetched::InstanceTypeMap& types,
                                                 const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
@@ -55,7 +56,7 @@ std::optional<nlohmann::json> availability_json(const model::InstanceTypeMap& ty
                         {"win_price", output::text_or_null(auction.lowest_allocated_price)}};
 }
 
-term::TerminalText availability_table(const model::InstanceTypeMap& types,
+term::TerminalText availability_table(const fetched::InstanceTypeMap& types,
                                       const std::vector<models::AuctionModel>& availability,
                                       bool verbose, std::size_t& count) {
   std::vector<output::AvailabilityEntry> entries;
@@ -76,14 +77,12 @@ term::TerminalText availability_table(const model::InstanceTypeMap& types,
 
 }  // namespace
 
-Outcome instance_list_types_command(args::InstanceListTypesArgs args) {
-  auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
-  if (auto written = term::write_stdout("Fetching instance types...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+api::Task<void> instance_list_types_command(args::InstanceListTypesArgs args) {
+  auto settings = co_await api::build_api_config();
+  QCLI_CO_TRY(settings);
+  QCLI_CO_TRY(term::write_stdout("Fetching instance types...\n"));
   auto fetched = co_await api::fetch_types_and_availability(*settings);
-  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  QCLI_CO_TRY(fetched);
   auto& [types, availability] = *fetched;
 
   if (args.region) {

@@ -7,8 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "base/utf8.h"
-#include "cli/lookup/path_exists.h"
+#include "base/whole_file.h"
 
 namespace qcli::commands {
 namespace {
@@ -25,7 +26,7 @@ bool is_plain_component(std::string_view name) {
 }
 
 std::optional<fs::path> existing(fs::path path) {
-  if (lookup::path_exists(path)) return path;
+  if (base::path_exists(path)) return path;
   return std::nullopt;
 }
 
@@ -73,7 +74,7 @@ api::Task<std::optional<std::string>> cluster_identity(
   if (given) co_return std::move(given);
   if (cluster.ssh_keys.empty()) co_return std::nullopt;
   auto keys = co_await api::list_ssh_keys(std::move(settings), std::move(project));
-  if (!keys) co_return std::unexpected(std::move(keys.error()));
+  QCLI_CO_TRY(keys);
   const auto names = key_names_for_fids(*keys, cluster.ssh_keys);
   co_return find_cluster_identity(names);
 }

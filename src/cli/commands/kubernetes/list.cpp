@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/settings.h"
@@ -31,8 +32,9 @@ std::vector<models::KubernetesClusterModel> concatenate(
   return clusters;
 }
 
-output::FidSet active_instances(const std::vector<std::vector<model::InstanceEntry>>& per_project) {
-  std::vector<model::InstanceEntry> all;
+output::FidSet active_instances(
+    const std::vector<std::vector<fetched::InstanceEntry>>& per_project) {
+  std::vector<fetched::InstanceEntry> all;
   for (const auto& entries : per_project) all.insert(all.end(), entries.begin(), entries.end());
   return output::active_instance_fids(all);
 }
@@ -57,24 +59,22 @@ CommandResult<void> write_listing(const args::K8sListArgs& args,
 
 }  // namespace
 
-Outcome k8s_list_command(args::K8sListArgs args) {
-  auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
-  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+api::Task<void> k8s_list_command(args::K8sListArgs args) {
+  auto settings = co_await api::build_api_config();
+  QCLI_CO_TRY(settings);
+  QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));
 
   auto projects = co_await api::list_projects(*settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   const output::NameMap names = output::project_names(*projects);
 
   auto per_project = co_await api::fetch_clusters_all_projects(*settings, *projects);
-  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  QCLI_CO_TRY(per_project);
   std::vector<models::ProjectModel> with_clusters;
   auto clusters = concatenate(*projects, std::move(*per_project), with_clusters);
 
   auto instances = co_await api::fetch_k8s_instances_all_projects(*settings, with_clusters);
-  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  QCLI_CO_TRY(instances);
   const output::FidSet active = active_instances(*instances);
 
   if (!args.all) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/settings.h"
@@ -48,7 +49,7 @@ api::Task<models::KubernetesClusterModel> cluster_by_name(client::ApiSettings se
                                                           std::string name,
                                                           lookup::Chooser choose) {
   auto projects = co_await api::list_projects(settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   auto clusters = co_await clusters_of_projects(std::move(settings), std::move(*projects));
   std::erase_if(clusters, [&](const auto& cluster) { return cluster.name != name; });
   co_return co_await lookup::pick_named_cluster(std::move(clusters), std::move(name),
@@ -58,11 +59,9 @@ api::Task<models::KubernetesClusterModel> cluster_by_name(client::ApiSettings se
 // The clusters that are not terminated, offered in cluster order even when there is only one.
 api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSettings settings,
                                                                 lookup::Chooser choose) {
-  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));
   auto projects = co_await api::list_projects(settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   if (projects->empty()) co_return command_error("No projects found");
   const output::NameMap names = output::project_names(*projects);
 
@@ -72,10 +71,9 @@ api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSetti
   });
   if (clusters.empty()) co_return command_error("No active clusters found");
   output::cluster_order(clusters);
-  auto chosen =
-      co_await lookup::choose_one(choose, term::TerminalText("Select cluster to SSH into"),
-                                  output::cluster_picker_lines(clusters, names));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  auto chosen = co_await lookup::choose_one(choose, "Select cluster to SSH into",
+                                            output::cluster_picker_lines(clusters, names));
+  QCLI_CO_TRY(chosen);
   co_return std::move(clusters[*chosen]);
 }
 
@@ -91,8 +89,9 @@ api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings
 term::TerminalText show_line(const std::string& kube_host,
                              const std::optional<std::string>& identity,
                              const std::vector<std::string>& words) {
-  const auto shown = process::cluster_ssh_arguments(kube_host, identity, words);
-  return term::format("{}\n", fmt::format("{}", fmt::join(shown, " ")));
+  const auto shown =
+      process::cluster_ssh_arguments(term::shown(kube_host).bytes(), identity, words);
+  return term::as_typed(fmt::format("{}\n", fmt::join(shown, " ")));
 }
 
 term::TerminalText announce_line(const models::KubernetesClusterModel& cluster,
@@ -105,20 +104,20 @@ term::TerminalText announce_line(const models::KubernetesClusterModel& cluster,
 
 }  // namespace
 
-Outcome k8s_ssh_command(args::K8sSshArgs args) {
-  auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+api::Task<void> k8s_ssh_command(args::K8sSshArgs args) {
+  auto settings = co_await api::build_api_config();
+  QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 
   auto cluster = co_await find_cluster(*settings, args.cluster, choose);
-  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  QCLI_CO_TRY(cluster);
   if (!cluster->kube_host || cluster->kube_host->empty()) {
     co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
   }
   std::string project = cluster->project;
   auto identity =
       co_await cluster_identity(*settings, *cluster, std::move(project), std::move(args.identity));
-  if (!identity) co_return std::unexpected(std::move(identity.error()));
+  QCLI_CO_TRY(identity);
 
   if (args.show)
     co_return term::write_stdout(show_line(*cluster->kube_host, *identity, args.command));

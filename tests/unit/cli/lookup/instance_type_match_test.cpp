@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "cli/lookup/instance_type_match.h"
-#include "cli/lookup/lower_case.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::lookup {
 namespace {
 
-model::InstanceTypeMap catalogue() {
-  model::InstanceTypeMap types;
+fetched::InstanceTypeMap catalogue() {
+  fetched::InstanceTypeMap types;
   auto add = [&](std::string fid, std::string name, std::int32_t gpus) {
     client::models::InstanceTypeModel type;
     type.fid = fid;
@@ -91,9 +91,9 @@ TEST(ResolveInstanceType, EmptyMapMatchesNothing) {
 }
 
 TEST(UnicodeLower, FullMappingsNotByteWise) {
-  EXPECT_EQ(unicode_lower("ÄÖÜ ABC"), "äöü abc");
-  EXPECT_EQ(unicode_lower("İ"), "i\xCC\x87");  // one character becomes two
-  EXPECT_EQ(unicode_lower("ΟΔΟΣ ΟΔΟΣ"), "οδος οδος");
+  EXPECT_EQ(util::unicode_lower("ÄÖÜ ABC"), "äöü abc");
+  EXPECT_EQ(util::unicode_lower("İ"), "i\xCC\x87");  // one character becomes two
+  EXPECT_EQ(util::unicode_lower("ΟΔΟΣ ΟΔΟΣ"), "οδος οδος");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "../api/fake_service.h"
 #include "base/log.h"
+#include "base/try.h"
 #include "cli/api/settings.h"
 #include "cli/lookup/chooser.h"
 #include "cli/runtime.h"
@@ -85,8 +86,8 @@ Outcome<T> run_lookup(const FakeService& fake,
     Runtime runtime;
     start_workers(runtime.context());
     result.emplace(runtime.block_on([&]() -> api::Task<T> {
-      auto settings = api::build_api_config();
-      if (!settings) co_return std::unexpected(settings.error());
+      auto settings = co_await api::build_api_config();
+      QCLI_CO_TRY(settings);
       co_return co_await lookup(std::move(*settings));
     }()));
   }

@@ -39,7 +39,7 @@ TEST(RowsOfHostileServiceTexts, ShowControlsAndKeepOurColours) {
   b.name = with("n");
   b.region = with("r");
   b.created_by = with("member_gone");
-  const model::InstanceTypeMap types = {{"it_a", instance_type("it_a", with("t"), 8, "H100")}};
+  const fetched::InstanceTypeMap types = {{"it_a", instance_type("it_a", with("t"), 8, "H100")}};
   EXPECT_EQ(cells_of(bid_table_rows(std::vector{b}, types, {}, test_now())[0]),
             (std::vector<std::string>{shown("n"), shown("t"), shown("r"), "\x1b[33mOpen\x1b[0m",
                                       "0/1", shown("member_gone"), "1h 0m ago"}));

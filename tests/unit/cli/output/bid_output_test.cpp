@@ -23,7 +23,7 @@ BidModel detailed_bid() {
   return b;
 }
 
-std::vector<model::InstanceEntry> two_instances() {
+std::vector<fetched::InstanceEntry> two_instances() {
   auto first = entry("i1", InstanceStatus::StatusRunning);
   first.instance.ssh_destination = "203.0.113.7";
   first.instance.private_ip = "10.0.0.7";
@@ -139,7 +139,7 @@ TEST(BidTableRows, LooksUpTypeAndCreatorWithFallbacks) {
   unknown.instance_type = "it_gone";
   unknown.created_by = "member_nameless";
   unknown.region.reset();
-  const model::InstanceTypeMap types = {{"it_a", instance_type("it_a", "8xh100", 8, "H100")}};
+  const fetched::InstanceTypeMap types = {{"it_a", instance_type("it_a", "8xh100", 8, "H100")}};
   const NameMap creators = {{"member_a", "alice"}};
 
   const auto rows = bid_table_rows(std::vector{known, unknown}, types, creators, test_now());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "cli/output/availability_output.h"
 #include "cli/term/terminal_text.h"
 #include "client/models/bid_model.h"
@@ -86,7 +86,7 @@ inline InstanceModel instance(std::string fid, InstanceStatus status) {
   return i;
 }
 
-inline model::InstanceEntry entry(std::string fid, InstanceStatus status) {
+inline fetched::InstanceEntry entry(std::string fid, InstanceStatus status) {
   return {instance(std::move(fid), status), "proj_a"};
 }
 

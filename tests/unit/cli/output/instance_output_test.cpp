@@ -62,7 +62,7 @@ TEST(InstanceJson, ShownStatusNameAndNullAddresses) {
 }
 
 TEST(RenderRowTable, HeadersFollowTheRowType) {
-  const auto table = term::render_rows(instance_table_rows(std::vector<model::InstanceEntry>{}));
+  const auto table = term::render_rows(instance_table_rows(std::vector<fetched::InstanceEntry>{}));
   EXPECT_EQ(table,
             "╭───┬──────┬────────┬─────┬────────────╮\n"
             "│ # │ Name │ Status │ SSH │ Private IP │\n"
