@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/quoted.h"
+#include "base/try.h"
 #include "cli/process/replace_process.h"
+#include "cli/process/shell_line.h"
 #include "cli/process/ssh_arguments.h"
 #include "cli/term/stdio.h"
 
@@ -24,39 +27,69 @@ term::TerminalText command_text(const std::vector<std::string>& words) {
   return term::as_typed(fmt::format("{}", fmt::join(words, " ")));
 }
 
+term::TerminalText shown_line(const process::ArgumentVector& argv) {
+  // The host is a checked host name (no control, no white space); the rest is the user's own.
+  return term::as_typed(process::shell_line(argv));
+}
+
+term::TerminalText shown_node_line(std::size_t node, const process::ArgumentVector& argv) {
+  return term::format("[node-{}] {}\n", node, shown_line(argv));
+}
+
 CommandError ssh_exec_error(const process::OsError& error) {
   return CommandError("Failed to execute ssh: " + error.describe());
 }
 
-CommandResult<void> exec_ssh_to_instance(const client::models::InstanceModel& instance,
-                                         std::size_t index, std::size_t count, bool show) {
-  if (!instance.ssh_destination) return command_error(kNoDestination);
-  const std::string target = process::ssh_target(*instance.ssh_destination);
-  term::TerminalText line;
-  if (show) {
-    line = count > 1 ? term::format("[node-{}] ssh {}\n", index, target)
-                     : term::format("ssh {}\n", target);
-    return term::write_stdout(line);
+CommandResult<process::SshHost> checked_host(std::string_view destination, std::string_view whose) {
+  auto host = process::SshHost::from(destination);
+  if (!host) {
+    return command_error(
+        fmt::format("{} that is not a host name: {}", whose, base::quoted(destination)));
   }
-  line = count > 1 ? term::format("Connecting to {} (node {}/{})...\n", target, index, count)
-                   : term::format("Connecting to {}...\n", target);
-  if (auto written = term::write_stdout(line); !written) return written;
-  return become_ssh(process::ssh_login_arguments(*instance.ssh_destination));
+  return std::move(*host);
 }
 
-CommandResult<void> exec_ssh_command_on_instance(const client::models::InstanceModel& instance,
+CommandResult<std::optional<process::SshHost>> destination_host(
+    const std::optional<std::string>& destination, std::string_view whose) {
+  if (!destination) return std::optional<process::SshHost>();
+  auto host = checked_host(*destination, whose);
+  QCLI_TRY(host);
+  return std::optional(std::move(*host));
+}
+
+CommandResult<std::optional<process::SshHost>> node_host(
+    const client::models::InstanceModel& instance, std::string_view bid_name, std::size_t node) {
+  return destination_host(instance.ssh_destination,
+                          fmt::format("Bid '{}' has an SSH destination on node {}",
+                                      term::shown(bid_name).bytes(), node));
+}
+
+CommandResult<void> exec_ssh_to_instance(const std::optional<process::SshHost>& host,
+                                         std::size_t index, std::size_t count, bool show) {
+  if (!host) return command_error(kNoDestination);
+  const process::ArgumentVector argv = process::ssh_login_arguments(*host);
+  if (show) {
+    return term::write_stdout(count > 1 ? shown_node_line(index, argv)
+                                        : term::format("{}\n", shown_line(argv)));
+  }
+  const std::string target = process::ssh_target(*host);
+  const term::TerminalText line =
+      count > 1 ? term::format("Connecting to {} (node {}/{})...\n", target, index, count)
+                : term::format("Connecting to {}...\n", target);
+  if (auto written = term::write_stdout(line); !written) return written;
+  return become_ssh(argv);
+}
+
+CommandResult<void> exec_ssh_command_on_instance(const std::optional<process::SshHost>& host,
                                                  std::size_t index,
                                                  const std::vector<std::string>& words, bool show) {
-  if (!instance.ssh_destination) return command_error(kNoDestination);
-  const std::string target = process::ssh_target(*instance.ssh_destination);
-  const term::TerminalText command = command_text(words);
-  if (show)
-    return term::write_stdout(term::format("[node-{}] ssh {} {}\n", index, target, command));
-  if (auto written = term::write_stdout(term::format("[node-{}] Running: {}\n", index, command));
-      !written) {
-    return written;
-  }
-  return become_ssh(process::ssh_command_arguments(*instance.ssh_destination, words));
+  if (!host) return command_error(kNoDestination);
+  const process::ArgumentVector argv = process::ssh_command_arguments(*host, words);
+  if (show) return term::write_stdout(shown_node_line(index, argv));
+  const term::TerminalText line =
+      term::format("[node-{}] Running: {}\n", index, command_text(words));
+  if (auto written = term::write_stdout(line); !written) return written;
+  return become_ssh(argv);
 }
 
 }  // namespace qcli::commands
