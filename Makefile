@@ -20,7 +20,8 @@ FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps build layers unit e2e test portable-test demo sanitize-tree asan fuzz bench clean
+.PHONY: deps build layers format format-check unit e2e test portable-test demo sanitize-tree asan \
+	fuzz bench clean
 
 # The unit tests of the tree $(1), each with $(2) seconds at most: the failures in full, else the
 # summary.
@@ -48,7 +49,16 @@ e2e: build
 layers:
 	@scripts/check-layers
 
-test: layers build unit e2e
+# The C++ sources as the repo's .clang-format lays them out, with the clang-format install-deps
+# installs (Debian's; another major version may lay out a few lines differently).
+CXX_SOURCES = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
+format-check: deps
+	@$(CXX_SOURCES) | xargs -0 clang-format --dry-run --Werror
+
+format: deps
+	@$(CXX_SOURCES) | xargs -0 clang-format -i
+
+test: layers format-check build unit e2e
 
 # The unit and end-to-end tests on the POSIX path. The module and its command library go to a
 # `corva` folder of the tree, put first on the path of the end-to-end tests (checked, so that a

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/runtime.h"
@@ -26,7 +27,7 @@ inline int run_timed(const char* program, const char* url, const char* token, co
   start_workers(runtime.context());
   auto count = runtime.block_on([&]() -> api::Task<std::size_t> {
     auto settings = api::build_api_config();
-    if (!settings) co_return std::unexpected(settings.error());
+    QCLI_CO_TRY(settings);
     co_return co_await task(std::move(*settings));
   }());
   double ms =

@@ -20,11 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "client/json/document.h"
 #include "client/models/bid_model.h"
-#include "client/models/parse_response.h"
+#include "client/models/models.h"
 
 namespace {
 
+using qcli::client::json::read_document;
 using qcli::client::models::BidModel;
 using qcli::client::models::BidStatus;
 using qcli::client::models::GetBidsResponse;
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(page.size()) / 1e6;
 
   // Every reader must agree before any of them is timed.
-  const auto ours = qcli::client::models::parse_get_bids_response(page);
+  const auto ours = read_document<GetBidsResponse>(page);
   if (!ours) {
     std::fprintf(stderr, "our reader refused the page: %s\n", ours.error().message.c_str());
     return 1;
@@ -250,14 +252,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "readers disagree on the page\n");
     return 1;
   }
-  const auto refused = qcli::client::models::parse_get_bids_response(broken);
+  const auto refused = read_document<GetBidsResponse>(broken);
   if (refused) {
     std::fprintf(stderr, "the broken page was read\n");
     return 1;
   }
 
   const auto read_ours = [&] {
-    if (!qcli::client::models::parse_get_bids_response(page)) std::abort();
+    if (!read_document<GetBidsResponse>(page)) std::abort();
   };
   if (argc > 3 && std::string_view(argv[3]) == "--ours-only") {
     std::vector<double> best(1, 1e30);
@@ -271,7 +273,7 @@ int main(int argc, char** argv) {
   const std::vector<std::function<void()>> contenders = {
       read_ours,
       [&] {
-        if (qcli::client::models::parse_get_bids_response(broken)) std::abort();
+        if (read_document<GetBidsResponse>(broken)) std::abort();
       },
       [&] { read_nlohmann(page); }, [&] { read_rapidjson(page); }};
   char path[] = "/tmp/qcli_bids_page_XXXXXX";

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "access_run.h"
+#include "base/try.h"
 #include "cli/api/access.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
       [](qcli::api::ApiSettings settings) -> qcli::api::Task<std::size_t> {
         auto bids = co_await qcli::api::list_bids(std::move(settings), std::nullopt, std::nullopt,
                                                   std::nullopt);
-        if (!bids) co_return std::unexpected(bids.error());
+        QCLI_CO_TRY(bids);
         co_return bids->size();
       });
 }

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "access_run.h"
+#include "base/try.h"
 #include "cli/api/fan_out.h"
 
 namespace {
@@ -25,7 +26,7 @@ using qcli::client::models::ProjectModel;
 
 Task<std::size_t> together(ApiSettings settings, std::vector<ProjectModel> projects) {
   auto clusters = co_await qcli::api::fetch_clusters_all_projects(settings, projects);
-  if (!clusters) co_return std::unexpected(clusters.error());
+  QCLI_CO_TRY(clusters);
   std::size_t count = 0;
   for (const auto& of_project : *clusters) count += of_project.size();
   co_return count;
@@ -35,7 +36,7 @@ Task<std::size_t> one_by_one(ApiSettings settings, std::vector<ProjectModel> pro
   std::size_t count = 0;
   for (const auto& project : projects) {
     auto clusters = co_await qcli::api::list_clusters(settings, project.fid);
-    if (!clusters) co_return std::unexpected(clusters.error());
+    QCLI_CO_TRY(clusters);
     count += clusters->size();
   }
   co_return count;

@@ -4,6 +4,7 @@
 
 #include <boost/asio/this_coro.hpp>
 
+#include "base/try.h"
 #include "cli/commands/handlers.h"
 #include "cli/early_answer.h"
 #include "cli/runtime.h"
@@ -27,7 +28,7 @@ asio::awaitable<CommandResult<int>> run_command(std::vector<std::string> argv) {
   }
   CommandResult<void> outcome =
       co_await commands::kCommandHandlers.dispatch(std::move(*cli->command));
-  if (!outcome) co_return std::unexpected(std::move(outcome.error()));
+  QCLI_CO_TRY(outcome);
   co_return 0;
 }
 

@@ -16,8 +16,8 @@ namespace qcli {
 namespace {
 
 // The worker pool of one event loop, kept as a service of it so that any code holding an executor
-// can start it. Response decoding is its work (see decode_offload.h); the loop itself runs only on
-// the calling thread.
+// can start it. Long CPU work goes there: large response bodies (see decode_offload.h) and the
+// command layer's large documents (api/offload.h); the loop itself runs only on the calling thread.
 class WorkerPool : public asio::io_context::service {
  public:
   static inline asio::io_context::id id;

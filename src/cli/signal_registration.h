@@ -1,8 +1,8 @@
 #pragma once
 // A process-wide, reference-counted registration of SIGINT, SIGTERM and SIGHUP. The first holder
-// saves the host's dispositions (handler, flags and mask) and installs ours, which writes the signal
-// number into a self-pipe; the last holder puts the saved dispositions back. Calls running at once
-// from several host threads share one registration.
+// saves the host's dispositions (handler, flags and mask) and installs ours, which writes the
+// signal number into a self-pipe; the last holder puts the saved dispositions back. Calls running
+// at once from several host threads share one registration.
 
 #include <expected>
 #include <string>

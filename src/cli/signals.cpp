@@ -13,6 +13,7 @@
 
 #include "base/close_on_exec.h"
 #include "base/system_error_text.h"
+#include "base/try.h"
 #include "cli/term/cleanup_registry.h"
 #include "cli/term/stdio.h"
 
@@ -74,7 +75,7 @@ SignalWatcher::SignalWatcher(SignalRegistration registration, const int (&stop)[
 
 std::expected<std::unique_ptr<SignalWatcher>, std::string> SignalWatcher::start() {
   auto registration = SignalRegistration::acquire();
-  if (!registration) return std::unexpected(std::move(registration.error()));
+  QCLI_TRY(registration);
   int stop[2];
   if (int error = base::pipe_close_on_exec(stop); error != 0)
     return std::unexpected(watcher_failure(error));

@@ -8,6 +8,7 @@ from urllib.parse import quote
 
 import pytest
 
+from fake_service.expected import requests_mismatch
 from fake_service.harness import FakeService
 
 pytest_plugins = ["fake_service.pytest_plugin", "pytester"]
@@ -224,6 +225,52 @@ def test_log_records_requests_in_order(fake):
     assert (third["method"], third["path"], third["body"]) == ("DELETE", "/v2/spot/bids/x%2Fy+z", "")
     fake.reset_log()
     assert fake.log() == []
+
+
+def logged(*lines):
+    """Log entries for "METHOD /path?query" lines."""
+    entries = []
+    for line in lines:
+        method, target = line.split(" ", 1)
+        path, _, raw_query = target.partition("?")
+        entries.append({"method": method, "path": path, "raw_query": raw_query})
+    return entries
+
+
+SENT = logged("GET /v2/projects", "GET /v2/instances?project=p1", "GET /v2/ssh-keys", "DELETE /v2/spot/bids/b1")
+
+
+@pytest.mark.parametrize("expected,holds", [
+    (("GET /v2/projects", {"GET /v2/ssh-keys", "GET /v2/instances?project=p1"}, "DELETE /v2/spot/bids/b1"),
+     True),
+    (("GET /v2/projects", "GET /v2/instances?project=p1", "GET /v2/ssh-keys", "DELETE /v2/spot/bids/b1"),
+     True),
+    # one extra request, one missing, two swapped outside a group, a group that spans the wrong requests
+    (("GET /v2/projects", {"GET /v2/ssh-keys", "GET /v2/instances?project=p1"}), False),
+    (("GET /v2/projects", {"GET /v2/ssh-keys", "GET /v2/instances?project=p1"}, "DELETE /v2/spot/bids/b1",
+      "GET /v2/projects"), False),
+    (("GET /v2/projects", "GET /v2/ssh-keys", "GET /v2/instances?project=p1", "DELETE /v2/spot/bids/b1"),
+     False),
+    (({"GET /v2/projects", "GET /v2/ssh-keys"}, "GET /v2/instances?project=p1", "DELETE /v2/spot/bids/b1"),
+     False),
+    # the query and the method are part of the request
+    (("GET /v2/projects", {"GET /v2/ssh-keys", "GET /v2/instances?project=p2"}, "DELETE /v2/spot/bids/b1"),
+     False),
+    (("GET /v2/projects", {"GET /v2/ssh-keys", "GET /v2/instances"}, "DELETE /v2/spot/bids/b1"), False),
+    (("GET /v2/projects", {"GET /v2/ssh-keys", "GET /v2/instances?project=p1"}, "GET /v2/spot/bids/b1"),
+     False),
+    ((), False),
+])
+def test_expected_requests_must_be_exactly_the_ones_sent(expected, holds):
+    assert (requests_mismatch(SENT, expected) is None) == holds
+
+
+def test_expected_requests_are_checked_against_the_live_log(fake):
+    fake.request("GET", "/v2/projects")
+    fake.request("GET", "/v2/instances?project=proj_a")
+    fake.assert_requests("GET /v2/projects", "GET /v2/instances?project=proj_a")
+    with pytest.raises(AssertionError, match=r"sent:\n  GET /v2/projects\n  GET /v2/instances\?project=proj_a$"):
+        fake.assert_requests("GET /v2/instances?project=proj_a")
 
 
 def exchange(connection, path, api_key="test-api-key"):

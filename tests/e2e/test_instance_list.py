@@ -30,6 +30,7 @@ def test_active_bids_as_a_table_with_a_total(fake_service_factory):
     fake = fake_service_factory(fixture=fixture(*THREE))
     out = qcli(fake)
     assert (out.status, out.stderr) == (0, b"")
+    fake.assert_requests({"GET /v2/spot/bids", "GET /v2/instance-types", "GET /v2/me/teammates"})
     assert out.stdout.decode() == (
         "Fetching bids...\n"
         "╭─────────┬───────────────┬────────┬───────────┬───────────┬────────────┬───────────╮\n"

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "client/json/document.h"
 #include "client/json/text_position.h"
-#include "client/models/parse_response.h"
+#include "client/models/models.h"
 
 namespace {
 
@@ -51,15 +52,15 @@ void exercise(std::string_view text, Reader read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  exercise(text, models::parse_project_list);
-  exercise(text, models::parse_ssh_key_list);
-  exercise(text, models::parse_teammate_list);
-  exercise(text, models::parse_instance_type_list);
-  exercise(text, models::parse_auction_list);
-  exercise(text, models::parse_kubernetes_cluster_list);
-  exercise(text, models::parse_kubernetes_cluster);
-  exercise(text, models::parse_bid);
-  exercise(text, models::parse_get_bids_response);
-  exercise(text, models::parse_get_instances_response);
+  exercise(text, json::read_document<std::vector<models::ProjectModel>>);
+  exercise(text, json::read_document<std::vector<models::NewSshKeyModel>>);
+  exercise(text, json::read_document<std::vector<models::TeammateResponse>>);
+  exercise(text, json::read_document<std::vector<models::InstanceTypeModel>>);
+  exercise(text, json::read_document<std::vector<models::AuctionModel>>);
+  exercise(text, json::read_document<std::vector<models::KubernetesClusterModel>>);
+  exercise(text, json::read_document<models::KubernetesClusterModel>);
+  exercise(text, json::read_document<models::BidModel>);
+  exercise(text, json::read_document<models::GetBidsResponse>);
+  exercise(text, json::read_document<models::GetInstancesResponse>);
   return 0;
 }

@@ -1,7 +1,7 @@
 // fmt's compiled part, built once for the whole program. Every other file includes fmt's headers in
-// their library form, which declare these functions instead of defining them inline; the header-only
-// form would compile them again in each of those files. Compiled in rather than linked as libfmt.so,
-// so that the module maps no C++ library of the system while it prints help.
+// their library form, which declare these functions instead of defining them inline; the
+// header-only form would compile them again in each of those files. Compiled in rather than linked
+// as libfmt.so, so that the module maps no C++ library of the system while it prints help.
 
 #include <fmt/format-inl.h>
 

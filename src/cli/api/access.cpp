@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/errors.h"
 #include "cli/api/paging.h"
 #include "cli/api/timing.h"
@@ -30,7 +31,8 @@ auto single_request(Operation operation, MakeLabel make_label)
 
 std::string bids_label(const std::optional<std::string>& project,
                        const std::optional<std::string>& status) {
-  if (project && status) return fmt::format("GET /v2/spot/bids?project={}&status={}", *project, *status);
+  if (project && status)
+    return fmt::format("GET /v2/spot/bids?project={}&status={}", *project, *status);
   if (project) return fmt::format("GET /v2/spot/bids?project={}", *project);
   if (status) return fmt::format("GET /v2/spot/bids?status={}", *status);
   return "GET /v2/spot/bids";
@@ -40,7 +42,8 @@ std::string bids_label(const std::optional<std::string>& project,
 
 Task<void> cancel_bid(ApiSettings settings, std::string bid_fid) {
   RequestTimer timer;
-  auto result = co_await client::cancel_bid_v2_spot_bids_bid_fid_delete(std::move(settings), bid_fid);
+  auto result =
+      co_await client::cancel_bid_v2_spot_bids_bid_fid_delete(std::move(settings), bid_fid);
   if (!result) co_return std::unexpected(map_api_error(std::move(result.error())));
   timer.finish([&] { return fmt::format("DELETE /v2/spot/bids/{}", bid_fid); });
   co_return CommandResult<void>{};
@@ -59,8 +62,8 @@ Task<std::vector<models::BidModel>> list_bids(ApiSettings settings,
     query.limit = limit;
     return client::get_bids_v2_spot_bids_get(settings, std::move(query));
   };
-  co_return co_await collect_pages<models::BidModel>(fetch_page, [&] { return label; },
-                                                     limit ? Pages::FirstOnly : Pages::All);
+  co_return co_await collect_pages<models::BidModel>(
+      fetch_page, [&] { return label; }, limit ? Pages::FirstOnly : Pages::All);
 }
 
 Task<std::vector<models::BidModel>> find_bids_by_name(ApiSettings settings, std::string name) {
@@ -75,9 +78,8 @@ Task<std::vector<models::BidModel>> find_bids_by_name(ApiSettings settings, std:
 }
 
 Task<std::vector<models::ProjectModel>> list_projects(ApiSettings settings) {
-  co_return co_await single_request(
-      [&] { return client::get_projects_v2_projects_get(settings); },
-      [] { return std::string("GET /v2/projects"); });
+  co_return co_await single_request([&] { return client::get_projects_v2_projects_get(settings); },
+                                    [] { return std::string("GET /v2/projects"); });
 }
 
 Task<std::vector<models::NewSshKeyModel>> list_ssh_keys(ApiSettings settings, std::string project) {
@@ -96,7 +98,7 @@ Task<InstanceTypeMap> list_instance_types(ApiSettings settings) {
   auto types = co_await single_request(
       [&] { return client::get_instance_types_v2_instance_types_get(settings); },
       [] { return std::string("GET /v2/instance-types"); });
-  if (!types) co_return std::unexpected(std::move(types.error()));
+  QCLI_CO_TRY(types);
   InstanceTypeMap map;
   map.reserve(types->size());
   // A later type with the same FID replaces the earlier one.
@@ -119,7 +121,7 @@ Task<std::vector<InstanceEntry>> list_instances(ApiSettings settings, std::strin
   };
   auto instances = co_await collect_pages<models::InstanceModel>(
       fetch_page, [&] { return fmt::format("GET /v2/instances?project={}", project); });
-  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  QCLI_CO_TRY(instances);
   std::vector<InstanceEntry> entries;
   entries.reserve(instances->size());
   for (auto& instance : *instances) entries.push_back({std::move(instance), project});
@@ -145,7 +147,7 @@ Task<models::KubernetesClusterModel> get_cluster(ApiSettings settings, std::stri
 Task<std::pair<InstanceTypeMap, std::vector<models::AuctionModel>>> fetch_types_and_availability(
     ApiSettings settings) {
   auto both = co_await join_each(list_instance_types(settings), list_availability(settings));
-  if (!both) co_return std::unexpected(std::move(both.error()));
+  QCLI_CO_TRY(both);
   auto& [types, availability] = *both;
   co_return std::pair(std::move(types), std::move(availability));
 }

@@ -4,10 +4,8 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
-#include "client/errors/api_error.h"
 #include "cli/util/command_error.h"
+#include "client/errors/api_error.h"
 
 namespace qcli::api {
 
@@ -15,16 +13,6 @@ namespace qcli::api {
 template <class E>
 CommandError map_api_error(client::ApiError<E> error) {
   return CommandError(client::client_error_text(error));
-}
-
-// A message made from a "{}" template and its arguments; a template alone is the message unchanged.
-inline CommandError format_command_error(std::string message) {
-  return CommandError(std::move(message));
-}
-template <class... A>
-  requires(sizeof...(A) > 0)
-CommandError format_command_error(fmt::format_string<A...> pattern, A&&... args) {
-  return CommandError(fmt::format(pattern, std::forward<A>(args)...));
 }
 
 // A fixed message over the underlying failure's own text, which becomes the cause.

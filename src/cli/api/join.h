@@ -13,6 +13,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "base/try.h"
 #include "cli/util/command_error.h"
 
 namespace qcli::api {
@@ -29,7 +30,7 @@ namespace detail {
 template <class T>
 Task<void> store_into(Task<T> task, std::shared_ptr<std::optional<T>> slot) {
   CommandResult<T> result = co_await std::move(task);
-  if (!result) co_return std::unexpected(std::move(result.error()));
+  QCLI_CO_TRY(result);
   slot->emplace(std::move(*result));
   co_return CommandResult<void>{};
 }
@@ -47,7 +48,7 @@ Task<std::vector<T>> join_all(std::vector<Task<T>> tasks) {
     erased.push_back(detail::store_into(std::move(task), slots.back()));
   }
   CommandResult<void> joined = co_await join_erased(std::move(erased));
-  if (!joined) co_return std::unexpected(std::move(joined.error()));
+  QCLI_CO_TRY(joined);
   std::vector<T> results;
   results.reserve(slots.size());
   for (auto& slot : slots) results.push_back(std::move(**slot));
@@ -63,7 +64,7 @@ Task<std::tuple<T...>> join_each(std::index_sequence<I...>, Task<T>... tasks) {
   erased.reserve(sizeof...(T));
   (erased.push_back(store_into(std::move(tasks), std::get<I>(slots))), ...);
   CommandResult<void> joined = co_await join_erased(std::move(erased));
-  if (!joined) co_return std::unexpected(std::move(joined.error()));
+  QCLI_CO_TRY(joined);
   co_return std::tuple<T...>(std::move(**std::get<I>(slots))...);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The client settings of one command, from QUARN_API_KEY and QUARN_API_URL, read afresh each time.
 
-#include "client/http/api_settings.h"
 #include "cli/util/command_error.h"
+#include "client/http/api_settings.h"
 
 namespace qcli::api {
 

@@ -13,7 +13,8 @@ std::string format_elapsed(std::chrono::nanoseconds elapsed) {
 }
 
 void RequestTimer::emit(const std::string& label, std::chrono::nanoseconds elapsed) {
-  log::emit(log::Level::Debug, kApiLogTarget, fmt::format("{} took {}", label, format_elapsed(elapsed)));
+  log::emit(log::Level::Debug, kApiLogTarget,
+            fmt::format("{} took {}", label, format_elapsed(elapsed)));
 }
 
 }  // namespace qcli::api

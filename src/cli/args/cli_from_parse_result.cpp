@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/try.h"
 #include "cli/args/cli_command.h"
 
 namespace qcli::args {
@@ -47,12 +48,10 @@ std::expected<Cli, ConversionError> cli_from_parse_result(const Command& root,
   const Command* sub = matched.subcommand ? root.find_subcommand(matched.subcommand_name) : nullptr;
   if (sub != nullptr && sub->to_commands != nullptr) {
     auto command = sub->to_commands(*sub, *matched.subcommand);
-    if (!command) return std::unexpected(std::move(command.error()));
+    QCLI_TRY(command);
     cli.command = std::move(*command);
   }
-  if (auto stored = store_fields(root, matched, &cli); !stored) {
-    return std::unexpected(std::move(stored.error()));
-  }
+  QCLI_TRY(store_fields(root, matched, &cli));
   return cli;
 }
 

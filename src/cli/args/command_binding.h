@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/try.h"
 #include "cli/args/cli_from_parse_result.h"
 #include "cli/args/field_binding.h"
 #include "cli/args/grammar.h"
@@ -50,9 +51,7 @@ Commands placed(Record record) {
 template <class Record, class Place>
 CommandsResult record_to_commands(const Command& self, const MatchedArgs& matched) {
   Record record;
-  if (auto stored = store_fields(self, matched, &record); !stored) {
-    return std::unexpected(std::move(stored.error()));
-  }
+  QCLI_TRY(store_fields(self, matched, &record));
   return placed<Place>(std::move(record));
 }
 

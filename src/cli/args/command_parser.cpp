@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/try.h"
 #include "base/utf8.h"
 #include "cli/args/jaro.h"
 #include "cli/args/usage.h"
@@ -63,7 +64,7 @@ ValueResult parse_value(const Arg& arg, std::string_view text) {
     }
     case ValueKind::StatusFilter: {
       auto value = parse_status_filter(text, arg_display(arg));
-      if (!value) return std::unexpected(std::move(value.error()));
+      QCLI_TRY(value);
       return typed_value(*value);
     }
     case ValueKind::Text:

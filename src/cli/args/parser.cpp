@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/try.h"
 #include "cli/args/command_parser.h"
 
 namespace qcli::args {
@@ -15,7 +16,7 @@ std::expected<MatchedArgs, ParseStop> parse_words(const Command& root,
   if (first == "-h" || first == "--help") return std::unexpected(HelpStop{.command = &root});
   if (const Command* sub = root.find_subcommand(first)) {
     auto child = parse_subcommand(root, *sub, words.subspan(1));
-    if (!child) return std::unexpected(std::move(child.error()));
+    QCLI_TRY(child);
     out.subcommand_name = sub->name;
     out.subcommand = std::make_unique<MatchedArgs>(std::move(*child));
     return out;

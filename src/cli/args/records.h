@@ -117,8 +117,7 @@ struct K8sUpdateKubeconfigArgs {
 using InstanceCommands = std::variant<InstanceListArgs, InstanceCreateArgs, InstanceDeleteArgs,
                                       InstanceInfoArgs, InstanceListTypesArgs, SshArgs>;
 // List, Info, Ssh, UpdateKubeconfig.
-using K8sCommands =
-    std::variant<K8sListArgs, K8sInfoArgs, K8sSshArgs, K8sUpdateKubeconfigArgs>;
+using K8sCommands = std::variant<K8sListArgs, K8sInfoArgs, K8sSshArgs, K8sUpdateKubeconfigArgs>;
 // Ssh, Instance, K8s.
 using Commands = std::variant<SshArgs, InstanceCommands, K8sCommands>;
 

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/join.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
@@ -58,13 +59,13 @@ std::optional<std::string> not_waitable(const args::SshArgs& args, const models:
 api::Task<BidInstances> reachable_bid(const client::ApiSettings& settings,
                                       const args::SshArgs& args, const lookup::Chooser& choose) {
   auto found = co_await lookup::find_bid_instances(settings, *args.bid_name, choose);
-  if (!found) co_return std::unexpected(std::move(found.error()));
+  QCLI_CO_TRY(found);
   if (ready(found->instances)) co_return std::move(*found);
   const models::BidModel& bid = found->bid;
   if (auto refusal = not_waitable(args, bid)) co_return command_error(std::move(*refusal));
 
   auto terminated = co_await wait::wait_for_instances(settings, bid.fid, bid.name, std::nullopt);
-  if (!terminated) co_return std::unexpected(std::move(terminated.error()));
+  QCLI_CO_TRY(terminated);
   if (*terminated)
     co_return command_error(fmt::format("Bid '{}' was terminated while waiting", bid.name));
   co_return co_await lookup::find_bid_instances(settings, *args.bid_name, choose);
@@ -85,8 +86,7 @@ api::Task<void> on_one_node(const args::SshArgs& args, const BidInstances& found
                             std::size_t node) {
   const models::InstanceModel& instance = found.instances[node];
   if (!args.no_wait && !args.show && instance.ssh_destination) {
-    auto answered = co_await wait::wait_for_ssh(*instance.ssh_destination);
-    if (!answered) co_return std::unexpected(std::move(answered.error()));
+    QCLI_CO_TRY(co_await wait::wait_for_ssh(*instance.ssh_destination));
   }
   if (args.command.empty())
     co_return exec_ssh_to_instance(instance, node, found.instances.size(), args.show);
@@ -96,10 +96,10 @@ api::Task<void> on_one_node(const args::SshArgs& args, const BidInstances& found
 api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArgs& args) {
   const lookup::Chooser choose = lookup::terminal_chooser();
   auto found = co_await reachable_bid(settings, args, choose);
-  if (!found) co_return std::unexpected(std::move(found.error()));
+  QCLI_CO_TRY(found);
   if (args.node) {
     auto node = chosen_node(*args.node, *found);
-    if (!node) co_return std::unexpected(std::move(node.error()));
+    QCLI_CO_TRY(node);
     co_return co_await on_one_node(args, *found, *node);
   }
   if (args.command.empty()) co_return co_await on_one_node(args, *found, 0);
@@ -110,7 +110,7 @@ api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArg
 
 Outcome ssh_command(args::SshArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
   if (!args.bid_name) co_return co_await ssh_picker_path(*settings, args.show);
   co_return co_await bid_path(*settings, args);
 }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/commands/ssh_exec.h"
 #include "cli/output/node_lines.h"
 #include "cli/process/child.h"
@@ -75,8 +76,7 @@ std::string shown_node_lines(const Instances& instances, const std::string& comm
 api::Task<void> wait_for_every_node(const Instances& instances) {
   for (const auto& instance : instances) {
     if (!instance.ssh_destination) continue;
-    auto answered = co_await wait::wait_for_ssh(*instance.ssh_destination);
-    if (!answered) co_return std::unexpected(std::move(answered.error()));
+    QCLI_CO_TRY(co_await wait::wait_for_ssh(*instance.ssh_destination));
   }
   co_return CommandResult<void>{};
 }

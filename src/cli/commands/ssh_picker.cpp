@@ -12,6 +12,7 @@
 #include <fmt/ranges.h>
 
 #include "base/log.h"
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/commands/ssh_exec.h"
@@ -77,16 +78,14 @@ api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
     auto view = output::ssh_picker_view(entries, stale, show_old, types, now);
     std::string title = kTitle;
     auto chosen = co_await lookup::choose_one(choose, std::move(title), view.lines);
-    if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+    QCLI_CO_TRY(chosen);
     if (view.is_toggle(*chosen)) {
       show_old = !show_old;
       continue;
     }
     const std::size_t position = view.positions[*chosen];
     if (entries[position].selectable) co_return position;
-    if (auto written = term::write_stdout(refusal_line(entries[position].instance)); !written) {
-      co_return std::unexpected(std::move(written.error()));
-    }
+    QCLI_CO_TRY(term::write_stdout(refusal_line(entries[position].instance)));
   }
 }
 
@@ -96,16 +95,12 @@ api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
   if (entries.size() == 1 && entries.front().selectable) {
     const auto line = fmt::format("Found 1 running instance: {}\n",
                                   escape_controls(entries.front().instance.name));
-    if (auto written = term::write_stdout(line); !written) {
-      co_return std::unexpected(std::move(written.error()));
-    }
+    QCLI_CO_TRY(term::write_stdout(line));
     co_return 0;
   }
   const auto running = std::ranges::count_if(entries, &SshPickerEntry::selectable);
   const auto line = fmt::format("Found {} instances ({} running)\n", entries.size(), running);
-  if (auto written = term::write_stdout(line); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(line));
   co_return co_await pick_running(entries, types);
 }
 
@@ -113,41 +108,33 @@ api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
 api::Task<std::vector<std::vector<model::InstanceEntry>>> fetch_all_instances(
     const client::ApiSettings& settings, const std::vector<models::ProjectModel>& projects) {
   auto requests = api::per_project_instance_futures(settings, projects);
-  if (auto written = term::write_stdout(fetching_lines(projects)); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(fetching_lines(projects)));
   auto per_project = co_await api::fetch_instances_all_projects(std::move(requests));
-  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  QCLI_CO_TRY(per_project);
   const auto done =
       fmt::format("Successfully fetched instances from {} projects\n", projects.size());
-  if (auto written = term::write_stdout(done); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(done));
   co_return std::move(*per_project);
 }
 
 }  // namespace
 
 api::Task<void> ssh_picker_path(const client::ApiSettings& settings, bool show) {
-  if (auto written = term::write_stdout("Fetching all running instances...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching all running instances...\n"));
   auto projects = co_await api::list_projects(settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
-  if (auto written = term::write_stdout(found_projects_line(*projects)); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(projects);
+  QCLI_CO_TRY(term::write_stdout(found_projects_line(*projects)));
   auto types = co_await api::list_instance_types(settings);
-  if (!types) co_return std::unexpected(std::move(types.error()));
+  QCLI_CO_TRY(types);
 
   auto per_project = co_await fetch_all_instances(settings, *projects);
-  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  QCLI_CO_TRY(per_project);
   auto candidates = output::ssh_picker_candidates(std::move(*per_project));
   note_dropped(candidates.dropped);
   if (candidates.entries.empty()) co_return command_error("No instances found");
 
   auto chosen = co_await choose_entry(candidates.entries, *types);
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return exec_ssh_to_instance(candidates.entries[*chosen].instance, 0, 1, show);
 }
 

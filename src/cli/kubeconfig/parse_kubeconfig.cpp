@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/quoted.h"
+#include "base/try.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/kubeconfig/yaml_document.h"
 #include "cli/kubeconfig/yaml_scalar.h"
@@ -66,7 +67,7 @@ class RecordReader {
 
   Status kube_config(YamlNodeId id, KubeConfig& out) const {
     auto values = split_keys(id, "the document", kConfigKeys, &out.extra);
-    if (!values) return std::unexpected(std::move(values.error()));
+    QCLI_TRY(values);
     const auto& [api_version, kind, clusters, contexts, users, current_context] = *values;
     Status status = text_or_empty(api_version, kConfigKeys[0], out.api_version);
     if (status) status = text_or_empty(kind, kConfigKeys[1], out.kind);
@@ -82,7 +83,7 @@ class RecordReader {
  private:
   Status cluster_entry(YamlNodeId id, ClusterEntry& out) const {
     auto values = split_keys(id, "a cluster entry", kClusterEntryKeys, nullptr);
-    if (!values) return std::unexpected(std::move(values.error()));
+    QCLI_TRY(values);
     const auto& [name, cluster] = *values;
     Status status = required_text(id, name, kClusterEntryKeys[0], out.name);
     if (status) status = required(id, cluster, kClusterEntryKeys[1]);
@@ -92,7 +93,7 @@ class RecordReader {
 
   Status cluster_data(YamlNodeId id, ClusterData& out) const {
     auto values = split_keys(id, "a cluster's data", kClusterDataKeys, &out.extra);
-    if (!values) return std::unexpected(std::move(values.error()));
+    QCLI_TRY(values);
     const auto& [server, certificate_authority_data] = *values;
     Status status = required_text(id, server, kClusterDataKeys[0], out.server);
     if (status) {
@@ -104,7 +105,7 @@ class RecordReader {
 
   Status context_entry(YamlNodeId id, ContextEntry& out) const {
     auto values = split_keys(id, "a context entry", kContextEntryKeys, nullptr);
-    if (!values) return std::unexpected(std::move(values.error()));
+    QCLI_TRY(values);
     const auto& [name, context] = *values;
     Status status = required_text(id, name, kContextEntryKeys[0], out.name);
     if (status) status = required(id, context, kContextEntryKeys[1]);
@@ -114,7 +115,7 @@ class RecordReader {
 
   Status context_data(YamlNodeId id, ContextData& out) const {
     auto values = split_keys(id, "a context's data", kContextDataKeys, &out.extra);
-    if (!values) return std::unexpected(std::move(values.error()));
+    QCLI_TRY(values);
     const auto& [cluster, user, namespace_name] = *values;
     Status status = required_text(id, cluster, kContextDataKeys[0], out.cluster);
     if (status) status = required_text(id, user, kContextDataKeys[1], out.user);
@@ -124,13 +125,13 @@ class RecordReader {
 
   Status user_entry(YamlNodeId id, UserEntry& out) const {
     auto values = split_keys(id, "a user entry", kUserEntryKeys, nullptr);
-    if (!values) return std::unexpected(std::move(values.error()));
+    QCLI_TRY(values);
     const auto& [name, user] = *values;
     Status status = required_text(id, name, kUserEntryKeys[0], out.name);
     if (status) status = required(id, user, kUserEntryKeys[1]);
     if (!status) return status;
     auto value = read_yaml_value(document_, *user);
-    if (!value) return std::unexpected(std::move(value.error()));
+    QCLI_TRY(value);
     out.user = std::move(*value);
     return {};
   }
@@ -162,7 +163,7 @@ class RecordReader {
         slot = value;
       } else if (extra != nullptr) {
         auto read = read_yaml_value(document_, value);
-        if (!read) return std::unexpected(std::move(read.error()));
+        QCLI_TRY(read);
         (*extra)[key.text] = std::move(*read);
       }
     }
@@ -279,7 +280,7 @@ std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(std::string_view docu
                                                            NullLists null_lists,
                                                            const base::Spread& spread) {
   auto yaml = read_yaml_document(document, spread);
-  if (!yaml) return std::unexpected(std::move(yaml.error()));
+  QCLI_TRY(yaml);
   KubeConfig config;
   if (!yaml->root) return config;
   if (Status status = RecordReader(*yaml, null_lists, spread).kube_config(*yaml->root, config);

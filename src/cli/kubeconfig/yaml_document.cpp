@@ -1,5 +1,7 @@
 #include "cli/kubeconfig/yaml_document.h"
 
+#include "base/try.h"
+
 #include <fmt/format.h>
 #include <yaml.h>
 
@@ -122,7 +124,7 @@ class DocumentBuilder {
   std::expected<void, YamlError> on_scalar(const yaml_event_t& event) {
     const auto& scalar = event.data.scalar;
     auto id = add_node(YamlNodeKind::scalar, event, scalar.tag);
-    if (!id) return std::unexpected(std::move(id.error()));
+    QCLI_TRY(id);
     YamlNode& node = document_.nodes[*id];
     node.style = style_of(scalar.style);
     node.text.assign(reinterpret_cast<const char*>(scalar.value), scalar.length);
@@ -154,7 +156,7 @@ class DocumentBuilder {
                               describe_mark(mark_of(event.start_mark))));
     }
     auto id = add_node(kind, event, tag);
-    if (!id) return std::unexpected(std::move(id.error()));
+    QCLI_TRY(id);
     document_.nodes[*id].flow = flow;
     open_.push_back({*id, std::string(c_text(anchor))});
     return {};
@@ -230,9 +232,7 @@ std::expected<YamlDocument, YamlError> read_yaml_document(std::string_view input
       return std::unexpected(parser_error(*parser.get()));
     }
     if (event.get()->type == YAML_STREAM_END_EVENT) break;
-    if (auto handled = builder.on_event(*event.get()); !handled) {
-      return std::unexpected(std::move(handled.error()));
-    }
+    QCLI_TRY(builder.on_event(*event.get()));
   }
   return std::move(builder).take();
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <utility>
 
+#include "base/try.h"
 #include "cli/kubeconfig/yaml_scalar.h"
 
 namespace qcli::kubeconfig {
@@ -172,7 +173,7 @@ std::expected<std::string, YamlError> YamlWriter::finish() && {
 
 std::expected<YamlFragment, YamlError> YamlWriter::finish_fragment() && {
   auto text = std::move(*this).finish();
-  if (!text) return std::unexpected(std::move(text.error()));
+  QCLI_TRY(text);
   YamlFragment fragment{.text = std::move(*text), .open_ended = false};
   // No text of the document makes a line "..." at column 0: libyaml quotes a text starting with
   // "..." and indents the lines of nested nodes. So such a last line is the marker.

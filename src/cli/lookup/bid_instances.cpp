@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/output/bid_lines.h"
 #include "cli/output/list_orders.h"
 #include "cli/term/control_escape.h"
@@ -17,23 +18,17 @@ using term::escape_controls;
 api::Task<BidModel> find_bid_by_name(const client::ApiSettings& settings,
                                      const std::string& bid_name, std::string prompt,
                                      const Chooser& choose) {
-  if (auto written =
-          term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(bid_name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(
+      term::write_stdout(fmt::format("Looking for bid '{}'...\n", escape_controls(bid_name))));
   auto bids = co_await api::find_bids_by_name(settings, bid_name);
-  if (!bids) co_return std::unexpected(std::move(bids.error()));
+  QCLI_CO_TRY(bids);
   if (bids->empty()) co_return command_error(fmt::format("Bid '{}' not found", bid_name));
   if (bids->size() == 1) co_return std::move(bids->front());
 
-  if (auto written = term::write_stdout(
-          fmt::format("Found {} bids with name '{}':\n", bids->size(), escape_controls(bid_name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(
+      fmt::format("Found {} bids with name '{}':\n", bids->size(), escape_controls(bid_name))));
   auto chosen = co_await choose_one(choose, std::move(prompt), output::bid_choice_items(*bids));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move((*bids)[*chosen]);
 }
 
@@ -41,27 +36,21 @@ api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::st
                                            Chooser choose) {
   auto bid =
       co_await find_bid_by_name(settings, bid_name, "Select which bid to connect to", choose);
-  if (!bid) co_return std::unexpected(std::move(bid.error()));
+  QCLI_CO_TRY(bid);
 
-  if (auto written = term::write_stdout(fmt::format(
-          "Found bid '{}' (FID: {}) in project '{}'\nFetching instances for this bid...\n",
-          escape_controls(bid->name), escape_controls(bid->fid), escape_controls(bid->project)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(fmt::format(
+      "Found bid '{}' (FID: {}) in project '{}'\nFetching instances for this bid...\n",
+      escape_controls(bid->name), escape_controls(bid->fid), escape_controls(bid->project))));
   auto instances = co_await api::list_bid_instances(std::move(settings), bid->project, bid->fid);
-  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  QCLI_CO_TRY(instances);
   if (instances->empty()) {
     co_return command_error(fmt::format(
         "No instances found for bid '{}'. The bid may not have any instances yet.", bid_name));
   }
 
   output::instance_name_order(*instances);
-  if (auto written = term::write_stdout(fmt::format("Found {} instance(s) for bid '{}'\n",
-                                                    instances->size(), escape_controls(bid_name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(fmt::format("Found {} instance(s) for bid '{}'\n",
+                                             instances->size(), escape_controls(bid_name))));
   co_return BidInstances{std::move(*bid), std::move(*instances)};
 }
 

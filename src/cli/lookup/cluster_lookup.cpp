@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/output/cluster_lines.h"
 #include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
@@ -18,7 +19,7 @@ api::Task<client::models::KubernetesClusterModel> resolve_cluster(client::ApiSet
   if (query.starts_with("clust_")) co_return co_await api::get_cluster(std::move(settings), query);
 
   auto clusters = co_await api::list_clusters(std::move(settings), std::move(project));
-  if (!clusters) co_return std::unexpected(std::move(clusters.error()));
+  QCLI_CO_TRY(clusters);
   std::erase_if(*clusters, [&](const auto& cluster) { return cluster.name != query; });
   co_return co_await pick_named_cluster(std::move(*clusters), std::move(query), std::move(choose));
 }
@@ -28,13 +29,10 @@ api::Task<client::models::KubernetesClusterModel> pick_named_cluster(
   if (named.empty()) co_return command_error(fmt::format("Cluster '{}' not found", name));
   if (named.size() == 1) co_return std::move(named.front());
 
-  if (auto written = term::write_stdout(fmt::format("Found {} clusters with name '{}':\n",
-                                                    named.size(), term::escape_controls(name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(fmt::format("Found {} clusters with name '{}':\n", named.size(),
+                                             term::escape_controls(name))));
   auto chosen = co_await choose_one(choose, "Select cluster", output::cluster_choice_items(named));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move(named[*chosen]);
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/output/menu_items.h"
 
 namespace qcli::lookup {
@@ -30,14 +31,14 @@ CommandResult<ProjectModel> project_by_query(std::vector<ProjectModel>& projects
 api::Task<ProjectModel> resolve_project(client::ApiSettings settings,
                                         std::optional<std::string> query, Chooser choose) {
   auto projects = co_await api::list_projects(std::move(settings));
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   if (projects->empty()) co_return command_error("No projects found for this account");
   if (query) co_return project_by_query(*projects, *query);
   if (projects->size() == 1) co_return std::move(projects->front());
 
   auto chosen =
       co_await choose_one(choose, "Select project", output::project_menu_items(*projects));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move((*projects)[*chosen]);
 }
 

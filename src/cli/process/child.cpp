@@ -15,6 +15,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 
+#include "base/try.h"
 #include "cli/process/spawn_child.h"
 #include "cli/term/cleanup_registry.h"
 
@@ -103,7 +104,7 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
   if (cancellation_requested((co_await asio::this_coro::cancellation_state).cancelled()))
     throw boost::system::system_error(asio::error::operation_aborted);
   auto spawned = spawn_child(argv, streams, environment);
-  if (!spawned) co_return std::unexpected(spawned.error());
+  QCLI_CO_TRY(spawned);
 
   const auto executor = co_await asio::this_coro::executor;
   Descriptor exit = adopt(executor, std::move(spawned->exit));
@@ -126,7 +127,7 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
     throw boost::system::system_error(asio::error::operation_aborted);
   }
   auto status = co_await reap(exit);
-  if (!status) co_return std::unexpected(status.error());
+  QCLI_CO_TRY(status);
   if (auto failure = read_failure(output, output_ec)) co_return std::unexpected(*failure);
   if (auto failure = read_failure(error, error_ec)) co_return std::unexpected(*failure);
   finished.status = *status;

@@ -15,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "base/try.h"
 #include "cli/term/stdio.h"
 
 namespace asio = boost::asio;
@@ -68,7 +69,7 @@ PromptResult<PromptTerminal> PromptTerminal::open(const asio::any_io_executor& e
 asio::awaitable<PromptResult<std::vector<Key>>> PromptTerminal::read_keys() {
   while (true) {
     auto readable = co_await wait_readable(decoder_.pending());
-    if (!readable) co_return std::unexpected(readable.error());
+    QCLI_CO_TRY(readable);
     if (!*readable) co_return decoder_.finish();
     auto keys = read_available();
     if (!keys || !keys->empty()) co_return keys;

@@ -4,6 +4,7 @@
 
 #include <boost/asio/this_coro.hpp>
 
+#include "base/try.h"
 #include "cli/term/prompt_models.h"
 #include "cli/term/prompt_render.h"
 #include "cli/term/prompt_terminal.h"
@@ -23,7 +24,7 @@ asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanva
   if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
   while (true) {
     auto keys = co_await terminal.read_keys();
-    if (!keys) co_return std::unexpected(keys.error());
+    QCLI_CO_TRY(keys);
     for (Key key : *keys) {
       const PromptStep step = model.press(key);
       if (step == PromptStep::Answered) co_return PromptResult<void>{};
@@ -43,7 +44,7 @@ asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanva
 asio::awaitable<PromptResult<void>> run_prompt(int fd, PromptModel& model) {
   if (::isatty(fd) != 1) co_return std::unexpected(PromptError::NotATerminal);
   auto terminal = PromptTerminal::open(co_await asio::this_coro::executor, fd);
-  if (!terminal) co_return std::unexpected(terminal.error());
+  QCLI_CO_TRY(terminal);
   auto raw = RawMode::enter(fd);
   if (!raw) co_return std::unexpected(PromptError::TerminalFailed);
   PromptCanvas canvas;
@@ -59,8 +60,7 @@ asio::awaitable<PromptResult<void>> run_prompt(int fd, PromptModel& model) {
 asio::awaitable<PromptResult<std::size_t>> run_select_prompt(SelectPrompt prompt) {
   if (prompt.items.empty()) co_return std::unexpected(PromptError::NoItems);
   SelectModel model(std::move(prompt.prompt), std::move(prompt.items));
-  auto result = co_await run_prompt(prompt.fd, model);
-  if (!result) co_return std::unexpected(result.error());
+  QCLI_CO_TRY(co_await run_prompt(prompt.fd, model));
   co_return model.highlighted();
 }
 
@@ -69,15 +69,13 @@ asio::awaitable<PromptResult<std::vector<std::size_t>>> run_multi_select_prompt(
   if (prompt.items.empty()) co_return std::unexpected(PromptError::NoItems);
   MultiSelectModel model(std::move(prompt.prompt), std::move(prompt.items),
                          std::move(prompt.preselected));
-  auto result = co_await run_prompt(prompt.fd, model);
-  if (!result) co_return std::unexpected(result.error());
+  QCLI_CO_TRY(co_await run_prompt(prompt.fd, model));
   co_return model.chosen();
 }
 
 asio::awaitable<PromptResult<bool>> run_confirm_prompt(ConfirmPrompt prompt) {
   ConfirmModel model(std::move(prompt.prompt), prompt.default_answer);
-  auto result = co_await run_prompt(prompt.fd, model);
-  if (!result) co_return std::unexpected(result.error());
+  QCLI_CO_TRY(co_await run_prompt(prompt.fd, model));
   co_return model.answer();
 }
 

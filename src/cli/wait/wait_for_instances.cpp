@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
@@ -53,36 +54,31 @@ api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid
 api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid_fid,
                                    std::string bid_name, std::optional<std::int32_t> expected_count,
                                    WaitTiming timing) {
-  auto opened =
-      term::write_stdout("Waiting for instance(s) to start... (press Ctrl+C to cancel)\n");
-  if (!opened) co_return std::unexpected(std::move(opened.error()));
+  QCLI_CO_TRY(term::write_stdout("Waiting for instance(s) to start... (press Ctrl+C to cancel)\n"));
   const WaitClock clock(timing);
   Spinner spinner;
   for (;;) {
     if (clock.past_limit()) {
-      auto closed = term::write_stdout("\n");
-      if (!closed) co_return std::unexpected(std::move(closed.error()));
+      QCLI_CO_TRY(term::write_stdout("\n"));
       co_return command_error("Timeout waiting for instances to start (10 minutes)");
     }
     auto bid = co_await api::get_bid(settings, bid_fid);
-    if (!bid) co_return std::unexpected(std::move(bid.error()));
+    QCLI_CO_TRY(bid);
     auto instances = co_await api::list_bid_instances(settings, bid->project, bid_fid);
-    if (!instances) co_return std::unexpected(std::move(instances.error()));
+    QCLI_CO_TRY(instances);
 
     const InstanceCounts counts = count_instances(*instances);
     const std::int32_t expected = expected_count.value_or(bid->instance_quantity);
-    auto drawn = write_status_line(spinner, clock.elapsed(),
-                                   instances_status(bid->status, counts, expected));
-    if (!drawn) co_return std::unexpected(std::move(drawn.error()));
+    QCLI_CO_TRY(write_status_line(spinner, clock.elapsed(),
+                                  instances_status(bid->status, counts, expected)));
 
     if (bid->status == models::BidStatus::Allocated && counts.ready >= expected) {
       auto done = term::write_stdout(running_message(counts.ready, bid_name));
-      if (!done) co_return std::unexpected(std::move(done.error()));
+      QCLI_CO_TRY(done);
       co_return false;
     }
     if (bid->status == models::BidStatus::Terminated) {
-      auto done = term::write_stdout("\n");
-      if (!done) co_return std::unexpected(std::move(done.error()));
+      QCLI_CO_TRY(term::write_stdout("\n"));
       co_return true;
     }
     co_await clock.pause();

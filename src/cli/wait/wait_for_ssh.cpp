@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
 #include "cli/term/control_escape.h"
@@ -31,20 +32,17 @@ api::Task<void> wait_for_ssh(std::string destination, WaitTiming timing) {
   const WaitClock clock(timing);
   Spinner spinner;
   // No line end: the first status line, or the final message, takes its place.
-  auto opened =
-      term::write_stdout("Waiting for SSH to become available... (press Ctrl+C to cancel)");
-  if (!opened) co_return std::unexpected(std::move(opened.error()));
+  QCLI_CO_TRY(
+      term::write_stdout("Waiting for SSH to become available... (press Ctrl+C to cancel)"));
   const std::string shown = term::escape_controls(destination);
   for (;;) {
     if (clock.past_limit()) {
-      auto closed = term::write_stdout("\n");
-      if (!closed) co_return std::unexpected(std::move(closed.error()));
+      QCLI_CO_TRY(term::write_stdout("\n"));
       co_return command_error("Timeout waiting for SSH to become available (2 minutes)");
     }
     if (co_await probe_accepts_login(destination)) co_return write_in_place("SSH is ready!\n");
-    auto drawn =
-        write_status_line(spinner, clock.elapsed(), fmt::format("Waiting for SSH on {}...", shown));
-    if (!drawn) co_return std::unexpected(std::move(drawn.error()));
+    QCLI_CO_TRY(write_status_line(spinner, clock.elapsed(),
+                                  fmt::format("Waiting for SSH on {}...", shown)));
     co_await clock.pause();
   }
 }

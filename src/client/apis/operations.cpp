@@ -26,21 +26,21 @@ http::QueryPairs project_pair(std::string project) {
 Operation<std::vector<models::ProjectModel>, GetProjectsV2ProjectsGetError>
 get_projects_v2_projects_get(ApiSettings settings) {
   return request_record<std::vector<models::ProjectModel>, GetProjectsV2ProjectsGetError>(
-      std::move(settings), get("/v2/projects"), "Vec<ProjectModel>", models::parse_project_list);
+      std::move(settings), get("/v2/projects"), "Vec<ProjectModel>");
 }
 
 Operation<std::vector<models::NewSshKeyModel>, GetSshKeysV2SshKeysGetError>
 get_ssh_keys_v2_ssh_keys_get(ApiSettings settings, std::string project) {
   return request_record<std::vector<models::NewSshKeyModel>, GetSshKeysV2SshKeysGetError>(
       std::move(settings), get("/v2/ssh-keys", project_pair(std::move(project))),
-      "Vec<NewSshKeyModel>", models::parse_ssh_key_list);
+      "Vec<NewSshKeyModel>");
 }
 
 Operation<models::GetInstancesResponse, GetInstancesV2InstancesGetError>
 get_instances_v2_instances_get(ApiSettings settings, InstancesQuery query) {
   return request_record<models::GetInstancesResponse, GetInstancesV2InstancesGetError>(
       std::move(settings), get("/v2/instances", instances_query_pairs(query)),
-      "GetInstancesResponse", models::parse_get_instances_response);
+      "GetInstancesResponse");
 }
 
 Operation<models::KubernetesClusterModel,
@@ -50,7 +50,7 @@ get_kubernetes_cluster_v2_kubernetes_clusters_cluster_fid_get(ApiSettings settin
   return request_record<models::KubernetesClusterModel,
                         GetKubernetesClusterV2KubernetesClustersClusterFidGetError>(
       std::move(settings), get("/v2/kubernetes/clusters/" + http::encode_path_segment(cluster_fid)),
-      "KubernetesClusterModel", models::parse_kubernetes_cluster);
+      "KubernetesClusterModel");
 }
 
 Operation<std::vector<models::KubernetesClusterModel>,
@@ -59,22 +59,20 @@ get_kubernetes_clusters_v2_kubernetes_clusters_get(ApiSettings settings, std::st
   return request_record<std::vector<models::KubernetesClusterModel>,
                         GetKubernetesClustersV2KubernetesClustersGetError>(
       std::move(settings), get("/v2/kubernetes/clusters", project_pair(std::move(project))),
-      "Vec<KubernetesClusterModel>", models::parse_kubernetes_cluster_list);
+      "Vec<KubernetesClusterModel>");
 }
 
 Operation<std::vector<models::TeammateResponse>, GetMyTeammatesV2MeTeammatesGetError>
 get_my_teammates_v2_me_teammates_get(ApiSettings settings) {
   return request_record<std::vector<models::TeammateResponse>, GetMyTeammatesV2MeTeammatesGetError>(
-      std::move(settings), get("/v2/me/teammates"), "Vec<TeammateResponse>",
-      models::parse_teammate_list);
+      std::move(settings), get("/v2/me/teammates"), "Vec<TeammateResponse>");
 }
 
 Operation<std::vector<models::InstanceTypeModel>, GetInstanceTypesV2InstanceTypesGetError>
 get_instance_types_v2_instance_types_get(ApiSettings settings) {
   return request_record<std::vector<models::InstanceTypeModel>,
                         GetInstanceTypesV2InstanceTypesGetError>(
-      std::move(settings), get("/v2/instance-types"), "Vec<InstanceTypeModel>",
-      models::parse_instance_type_list);
+      std::move(settings), get("/v2/instance-types"), "Vec<InstanceTypeModel>");
 }
 
 Operation<models::BidModel, CreateBidV2SpotBidsPostError> create_bid_v2_spot_bids_post(
@@ -82,28 +80,25 @@ Operation<models::BidModel, CreateBidV2SpotBidsPostError> create_bid_v2_spot_bid
   OperationRequest post{
       Method::Post, "/v2/spot/bids", {}, models::serialize_create_bid_request(request)};
   return request_record<models::BidModel, CreateBidV2SpotBidsPostError>(
-      std::move(settings), std::move(post), "BidModel", models::parse_bid);
+      std::move(settings), std::move(post), "BidModel");
 }
 
 Operation<std::vector<models::AuctionModel>, GetAuctionsV2SpotAvailabilityGetError>
 get_auctions_v2_spot_availability_get(ApiSettings settings) {
   return request_record<std::vector<models::AuctionModel>, GetAuctionsV2SpotAvailabilityGetError>(
-      std::move(settings), get("/v2/spot/availability"), "Vec<AuctionModel>",
-      models::parse_auction_list);
+      std::move(settings), get("/v2/spot/availability"), "Vec<AuctionModel>");
 }
 
 Operation<models::BidModel, GetBidV2SpotBidsBidFidGetError> get_bid_v2_spot_bids_bid_fid_get(
     ApiSettings settings, std::string bid_fid) {
   return request_record<models::BidModel, GetBidV2SpotBidsBidFidGetError>(
-      std::move(settings), get("/v2/spot/bids/" + http::encode_path_segment(bid_fid)), "BidModel",
-      models::parse_bid);
+      std::move(settings), get("/v2/spot/bids/" + http::encode_path_segment(bid_fid)), "BidModel");
 }
 
 Operation<models::GetBidsResponse, GetBidsV2SpotBidsGetError> get_bids_v2_spot_bids_get(
     ApiSettings settings, BidsQuery query) {
   return request_record<models::GetBidsResponse, GetBidsV2SpotBidsGetError>(
-      std::move(settings), get("/v2/spot/bids", bids_query_pairs(query)), "GetBidsResponse",
-      models::parse_get_bids_response);
+      std::move(settings), get("/v2/spot/bids", bids_query_pairs(query)), "GetBidsResponse");
 }
 
 Operation<void, CancelBidV2SpotBidsBidFidDeleteError> cancel_bid_v2_spot_bids_bid_fid_delete(

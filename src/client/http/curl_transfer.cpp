@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/close_on_exec.h"
+#include "base/try.h"
 #include "client/http/request_checks.h"
 #include "client/http/trace_redaction.h"
 
@@ -52,7 +53,7 @@ bool trust_bundle_alone(CURL* easy) {
 
 std::expected<std::unique_ptr<CurlTransfer>, TransportError> CurlTransfer::create(
     HttpRequest request, const TraceSink* trace) {
-  if (auto checked = check_request(request); !checked) return std::unexpected(checked.error());
+  QCLI_TRY(check_request(request));
   return std::unique_ptr<CurlTransfer>(new CurlTransfer(std::move(request), trace));
 }
 

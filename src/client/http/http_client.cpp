@@ -1,5 +1,7 @@
 #include "client/http/http_client.h"
 
+#include "base/try.h"
+
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -117,7 +119,7 @@ asio::awaitable<HttpClient::Result> HttpClient::perform(std::shared_ptr<HttpClie
   self->bind(executor);
   const TraceSink* trace = self->trace_ ? &self->trace_ : nullptr;
   auto transfer = CurlTransfer::create(std::move(request), trace);
-  if (!transfer) co_return std::unexpected(std::move(transfer.error()));
+  QCLI_CO_TRY(transfer);
   std::string url = (*transfer)->url();
   auto pending = std::make_shared<Pending>(std::move(*transfer), executor);
   // Started at once instead of queued behind a poll of the reactor.

@@ -17,6 +17,7 @@
 #include "client/http/decode_offload.h"
 #include "client/http/operation_request.h"
 #include "client/http/response_decoding.h"
+#include "client/models/record_readers.h"
 
 namespace qcli::client::http {
 
@@ -28,27 +29,24 @@ std::expected<T, ApiError<E>> masking_token(std::expected<T, ApiError<E>> result
   return result;
 }
 
-template <class T, class E, class Reader>
+template <class T, class E>
 boost::asio::awaitable<std::expected<T, ApiError<E>>> decode_sent_response(
-    HttpResponse& response, std::string_view expected_type, Reader read) {
-  auto decode = [&] { return decode_response<T, E>(response, expected_type, read); };
+    HttpResponse& response, std::string_view expected_type) {
+  auto decode = [&] { return decode_response<T, E>(response, expected_type); };
   if (response.body.size() >= kOffloadedBodyBytes) co_return co_await run_offloaded(decode);
   co_return decode();
 }
 
-template <class T, class E, class Reader>
-boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(ApiSettings settings,
-                                                                     OperationRequest operation,
-                                                                     std::string_view expected_type,
-                                                                     Reader read) {
+template <class T, class E>
+boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(
+    ApiSettings settings, OperationRequest operation, std::string_view expected_type) {
   std::optional<std::string> token = settings.bearer_token;
   auto sent = co_await send_operation(std::move(settings), std::move(operation));
   if (!sent) {
     co_return masking_token<T, E>(std::unexpected(ApiError<E>::transport(std::move(sent.error()))),
                                   token);
   }
-  co_return masking_token<T, E>(co_await decode_sent_response<T, E>(*sent, expected_type, read),
-                                token);
+  co_return masking_token<T, E>(co_await decode_sent_response<T, E>(*sent, expected_type), token);
 }
 
 template <class E>

@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 #include "client/errors/api_error.h"
 #include "client/http/http_response.h"
+#include "client/json/document.h"
 #include "client/json/read_error.h"
 
 namespace qcli::client::http {
@@ -34,10 +35,10 @@ ApiError<E> error_response_failure(HttpResponse& response) {
       ResponseContent<E>{response.status, std::move(text), std::move(entity)});
 }
 
-// The success record of `response` read by `read` (text in, expected<T, ReadError> out).
-template <class T, class E, class Reader>
+// The success record of `response`, its body read strictly as one JSON document.
+template <class T, class E>
 std::expected<T, ApiError<E>> decode_response(HttpResponse& response,
-                                              std::string_view expected_type, Reader read) {
+                                              std::string_view expected_type) {
   if (is_error_status(response.status)) return std::unexpected(error_response_failure<E>(response));
   if (response.body_error) {
     return std::unexpected(ApiError<E>::transport(std::move(*response.body_error)));
@@ -46,7 +47,7 @@ std::expected<T, ApiError<E>> decode_response(HttpResponse& response,
   if (auto refusal = content_type_refusal(response.content_type, expected_type)) {
     return std::unexpected(ApiError<E>::decode(std::move(*refusal)));
   }
-  auto value = read(std::string_view(text));
+  auto value = json::read_document<T>(text);
   if (!value) return std::unexpected(ApiError<E>::decode(std::move(value.error())));
   return std::move(*value);
 }

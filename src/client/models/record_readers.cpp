@@ -208,29 +208,4 @@ bool read_kubernetes_cluster_model(Cursor& c, KubernetesClusterModel& out) {
   return read_record(c, kCluster, &out);
 }
 
-bool read_project_model_list(Cursor& c, std::vector<ProjectModel>& out) {
-  return json::read_value(c, out);
-}
-bool read_new_ssh_key_model_list(Cursor& c, std::vector<NewSshKeyModel>& out) {
-  return json::read_value(c, out);
-}
-bool read_teammate_response_list(Cursor& c, std::vector<TeammateResponse>& out) {
-  return json::read_value(c, out);
-}
-bool read_instance_type_model_list(Cursor& c, std::vector<InstanceTypeModel>& out) {
-  return json::read_value(c, out);
-}
-bool read_auction_model_list(Cursor& c, std::vector<AuctionModel>& out) {
-  return json::read_value(c, out);
-}
-bool read_kubernetes_cluster_model_list(Cursor& c, std::vector<KubernetesClusterModel>& out) {
-  return json::read_value(c, out);
-}
-bool read_bid_model_list(Cursor& c, std::vector<BidModel>& out) {
-  return json::read_value(c, out);
-}
-bool read_instance_model_list(Cursor& c, std::vector<InstanceModel>& out) {
-  return json::read_value(c, out);
-}
-
 }  // namespace qcli::client::models

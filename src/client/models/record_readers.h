@@ -1,6 +1,6 @@
 #pragma once
 // Readers that work on the reading state: each reads one value at the cursor and leaves the cursor
-// just after it. The whole-body readers in parse_response.h are built from these.
+// just after it. json::read_document reads a whole body through these.
 
 #include <vector>
 
@@ -35,15 +35,6 @@ bool read_get_bids_response(Cursor& cursor, GetBidsResponse& out);
 bool read_instance_model(Cursor& cursor, InstanceModel& out);
 bool read_get_instances_response(Cursor& cursor, GetInstancesResponse& out);
 bool read_kubernetes_cluster_model(Cursor& cursor, KubernetesClusterModel& out);
-
-bool read_project_model_list(Cursor& cursor, std::vector<ProjectModel>& out);
-bool read_new_ssh_key_model_list(Cursor& cursor, std::vector<NewSshKeyModel>& out);
-bool read_teammate_response_list(Cursor& cursor, std::vector<TeammateResponse>& out);
-bool read_instance_type_model_list(Cursor& cursor, std::vector<InstanceTypeModel>& out);
-bool read_auction_model_list(Cursor& cursor, std::vector<AuctionModel>& out);
-bool read_kubernetes_cluster_model_list(Cursor& cursor, std::vector<KubernetesClusterModel>& out);
-bool read_bid_model_list(Cursor& cursor, std::vector<BidModel>& out);
-bool read_instance_model_list(Cursor& cursor, std::vector<InstanceModel>& out);
 
 // The generic readers (lists, optionals, documents) reach the ones above through read_value.
 inline bool read_value(Cursor& c, InstanceStatus& out) {

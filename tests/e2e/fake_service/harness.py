@@ -4,7 +4,7 @@
         env = fake.api_env()            # QUARN_API_URL and QUARN_API_KEY for a client
         fake.inject("/v2/projects", status=502, body="bad gateway", content_type="text/plain")
         ...
-        assert [e["path"] for e in fake.log()] == [...]
+        fake.assert_requests("GET /v2/projects", {"GET /v2/instances?project=p1", "GET /v2/ssh-keys"})
 """
 
 import http.client
@@ -18,6 +18,8 @@ import sys
 import tempfile
 from pathlib import Path
 from urllib.parse import urlsplit
+
+from .expected import requests_mismatch
 
 E2E_DIR = Path(__file__).resolve().parent.parent
 FIXTURES_DIR = E2E_DIR / "fixtures"
@@ -152,6 +154,14 @@ class FakeService:
     def log(self):
         """The API requests so far: method, path, raw_query, query pairs, headers (lower-case), body."""
         return self.control("GET", "log")
+
+    def assert_requests(self, *expected):
+        """Fails unless the API requests so far are exactly `expected`, in order: each "METHOD /path?query"
+        (the query as sent), or a set of them that the command sends together, in any order there."""
+        __tracebackhide__ = True
+        mismatch = requests_mismatch(self.log(), expected)
+        if mismatch is not None:
+            raise AssertionError(mismatch)
 
     def reset_log(self):
         self.control("POST", "reset-log")

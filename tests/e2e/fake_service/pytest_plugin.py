@@ -5,6 +5,11 @@
   all are stopped after the test.
 - `fake_tls_cert`: one self-signed certificate and key for 127.0.0.1 per session.
 
+A main-path test states every request its command makes, in one line:
+    fake.assert_requests("GET /v2/projects", {"GET /v2/instances?project=p1", "GET /v2/ssh-keys"})
+a string per request in the order sent, the query as sent; a set for requests sent together. A request
+extra, missing or out of order fails the test.
+
 A test that used a fake fails at teardown when the fake saw a request no route serves, raised itself, or
 held an injection that never matched; a test that means to cause one takes it with `take_problems()`.
 """

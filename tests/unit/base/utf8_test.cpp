@@ -100,7 +100,9 @@ TEST(Utf8Test, AppendedScalarsDecodeBack) {
 }
 
 TEST(Utf8Test, ContinuationBytesAreToldFromLeads) {
-  const std::string_view text = "\xc3\xa9" "a";
+  const std::string_view text =
+      "\xc3\xa9"
+      "a";
   EXPECT_FALSE(continues_code_point(text, 0));
   EXPECT_TRUE(continues_code_point(text, 1));
   EXPECT_FALSE(continues_code_point(text, 2));

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/lookup/local_ssh_key.h"
 #include "cli/output/menu_items.h"
@@ -47,7 +48,7 @@ api::Task<void> add_user_keys(std::vector<std::string>& fids,
         fmt::format("Using SSH key: {} (matched local key)\n", term::escape_controls(local->name)));
   }
   auto chosen = co_await select_ssh_keys(std::move(keys));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   if (chosen->empty()) co_return CommandResult<void>{};
   for (const auto& key : *chosen) add_once(fids, key.fid);
   co_return term::write_stdout(fmt::format(
@@ -81,7 +82,7 @@ api::Task<std::vector<models::NewSshKeyModel>> select_ssh_keys(
 api::Task<std::vector<std::string>> choose_bid_ssh_keys(client::ApiSettings settings,
                                                         models::ProjectModel project) {
   auto keys = co_await api::list_ssh_keys(std::move(settings), project.fid);
-  if (!keys) co_return std::unexpected(std::move(keys.error()));
+  QCLI_CO_TRY(keys);
   if (keys->empty()) {
     co_return command_error(fmt::format(
         "No SSH keys found for project '{}'. Please add SSH keys before creating instances.",
@@ -92,15 +93,11 @@ api::Task<std::vector<std::string>> choose_bid_ssh_keys(client::ApiSettings sett
   const auto required = required_keys(*keys);
   for (const auto& key : required) add_once(fids, key.fid);
   if (!required.empty()) {
-    if (auto written = term::write_stdout(
-            fmt::format("Including required SSH key(s): {}\n", joined_names(required)));
-        !written) {
-      co_return std::unexpected(std::move(written.error()));
-    }
+    QCLI_CO_TRY(term::write_stdout(
+        fmt::format("Including required SSH key(s): {}\n", joined_names(required))));
   }
 
-  if (auto added = co_await add_user_keys(fids, std::move(*keys)); !added)
-    co_return std::unexpected(std::move(added.error()));
+  QCLI_CO_TRY(co_await add_user_keys(fids, std::move(*keys)));
   if (fids.empty()) co_return command_error(kNoKeyChosen);
   co_return fids;
 }

@@ -6,6 +6,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
@@ -77,13 +78,10 @@ api::Task<std::optional<std::string>> cluster_for(const client::ApiSettings& set
   if (!args.k8s) co_return std::optional<std::string>{};
   auto cluster = co_await lookup::resolve_cluster(settings, project_fid, *args.k8s,
                                                   lookup::terminal_chooser());
-  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
-  if (auto written = term::write_stdout(fmt::format("Using K8s cluster: {} ({})\n",
-                                                    escape_controls(cluster->name),
-                                                    escape_controls(cluster->fid)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(cluster);
+  QCLI_CO_TRY(
+      term::write_stdout(fmt::format("Using K8s cluster: {} ({})\n", escape_controls(cluster->name),
+                                     escape_controls(cluster->fid))));
   co_return std::optional<std::string>(std::move(cluster->fid));
 }
 
@@ -91,27 +89,22 @@ api::Task<BidSetup> settle_setup(const client::ApiSettings& settings,
                                  const args::InstanceCreateArgs& args) {
   auto project =
       co_await lookup::resolve_project(settings, args.project, lookup::terminal_chooser());
-  if (!project) co_return std::unexpected(std::move(project.error()));
-  if (auto written =
-          term::write_stdout(fmt::format("Using project: {} ({})\n", escape_controls(project->name),
-                                         escape_controls(project->fid)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(project);
+  QCLI_CO_TRY(term::write_stdout(fmt::format(
+      "Using project: {} ({})\n", escape_controls(project->name), escape_controls(project->fid))));
   auto keys = co_await choose_bid_ssh_keys(settings, *project);
-  if (!keys) co_return std::unexpected(std::move(keys.error()));
+  QCLI_CO_TRY(keys);
   auto cluster = co_await cluster_for(settings, args, project->fid);
-  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  QCLI_CO_TRY(cluster);
   std::string name = args.name ? *args.name : default_bid_name();
   co_return BidSetup{std::move(*project), std::move(*keys), std::move(*cluster), std::move(name)};
 }
 
 api::Task<BidOffer> validate_offer(const client::ApiSettings& settings,
                                    const args::InstanceCreateArgs& args) {
-  if (auto written = term::write_stdout("\nValidating...\n"); !written)
-    co_return std::unexpected(std::move(written.error()));
+  QCLI_CO_TRY(term::write_stdout("\nValidating...\n"));
   auto market = co_await api::fetch_types_and_availability(settings);
-  if (!market) co_return std::unexpected(std::move(market.error()));
+  QCLI_CO_TRY(market);
   co_return choose_bid_offer(args.instance_type, args.region, market->first, market->second);
 }
 
@@ -136,8 +129,7 @@ CommandResult<void> print_dry_run(const args::InstanceCreateArgs& args, const Bi
 api::Task<void> follow_created_bid(const client::ApiSettings& settings,
                                    const args::InstanceCreateArgs& args,
                                    const models::BidModel& bid) {
-  if (auto written = term::write_stdout(output::created_bid_text(bid)); !written)
-    co_return std::unexpected(std::move(written.error()));
+  QCLI_CO_TRY(term::write_stdout(output::created_bid_text(bid)));
   if (!args.wait && !args.watch) {
     co_return term::write_stdout(
         fmt::format("Use 'qcli instance info {0}' to check status.\nUse 'qcli ssh {0}' to connect "
@@ -146,7 +138,7 @@ api::Task<void> follow_created_bid(const client::ApiSettings& settings,
   }
   auto terminated =
       co_await wait::wait_for_instances(settings, bid.fid, bid.name, args.num_instances);
-  if (!terminated) co_return std::unexpected(std::move(terminated.error()));
+  QCLI_CO_TRY(terminated);
   if (*terminated) co_return command_error("Bid terminated - unable to start instances");
   co_return CommandResult<void>{};
 }
@@ -156,13 +148,10 @@ api::Task<void> place_bid(const client::ApiSettings& settings, const args::Insta
   auto request = build_bid_request(setup.project.fid, args.region, offer.type_fid,
                                    args.max_price_per_hour, args.num_instances, setup.name,
                                    std::move(setup.ssh_key_fids), std::move(setup.cluster_fid));
-  if (auto written =
-          term::write_stdout(fmt::format("\nCreating bid '{}'...\n", escape_controls(setup.name)));
-      !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(
+      term::write_stdout(fmt::format("\nCreating bid '{}'...\n", escape_controls(setup.name))));
   auto bid = co_await api::create_bid(settings, std::move(request));
-  if (!bid) co_return std::unexpected(std::move(bid.error()));
+  QCLI_CO_TRY(bid);
   if (args.json) {
     const nlohmann::json document = {{"bid", output::created_bid_json(*bid)}};
     co_return term::write_stdout(output::pretty_json(document));
@@ -174,12 +163,12 @@ api::Task<void> place_bid(const client::ApiSettings& settings, const args::Insta
 
 Outcome instance_create_command(args::InstanceCreateArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
 
   auto setup = co_await settle_setup(*settings, args);
-  if (!setup) co_return std::unexpected(std::move(setup.error()));
+  QCLI_CO_TRY(setup);
   auto offer = co_await validate_offer(*settings, args);
-  if (!offer) co_return std::unexpected(std::move(offer.error()));
+  QCLI_CO_TRY(offer);
 
   if (args.dry_run) co_return print_dry_run(args, *setup, *offer);
   co_return co_await place_bid(*settings, args, std::move(*setup), *offer);

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/errors.h"
 #include "cli/api/settings.h"
@@ -68,9 +69,7 @@ api::Task<bool> confirmed(std::string question) {
 
 // Every bid of the account, whatever its status, after saying what is being fetched.
 api::Task<Bids> fetch_bids(const ApiSettings& settings, std::string fetching_line) {
-  if (auto written = term::write_stdout(fetching_line); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout(fetching_line));
   co_return co_await api::list_bids(settings, std::nullopt, std::nullopt, std::nullopt);
 }
 
@@ -123,7 +122,7 @@ BulkSelection active_bids_matching(std::string pattern) {
 
 Outcome cancel_in_bulk(ApiSettings settings, BulkSelection selection, bool yes) {
   auto bids = co_await fetch_bids(settings, selection.fetching_line);
-  if (!bids) co_return std::unexpected(std::move(bids.error()));
+  QCLI_CO_TRY(bids);
   std::erase_if(*bids, std::not_fn(selection.keep));
   if (bids->empty()) co_return term::write_stdout(selection.none_line);
 
@@ -132,7 +131,7 @@ Outcome cancel_in_bulk(ApiSettings settings, BulkSelection selection, bool yes) 
   if (auto written = term::write_stdout(listing + "\n"); !written) co_return written;
   if (!yes) {
     auto go_on = co_await confirmed(selection.question(bids->size()));
-    if (!go_on) co_return std::unexpected(std::move(go_on.error()));
+    QCLI_CO_TRY(go_on);
     if (!*go_on) co_return term::write_stdout("Cancelled.\n");
   }
   co_return co_await cancel_each(settings, *bids);
@@ -146,7 +145,7 @@ Outcome cancel_one(ApiSettings settings, BidModel bid, bool yes) {
   }
   if (!yes) {
     auto go_on = co_await confirmed(fmt::format("Cancel bid '{}'?", name));
-    if (!go_on) co_return std::unexpected(std::move(go_on.error()));
+    QCLI_CO_TRY(go_on);
     if (!*go_on) co_return term::write_stdout("Cancelled.\n");
   }
   if (auto written = term::write_stdout(fmt::format("Cancelling bid '{}'...\n", name)); !written) {
@@ -163,14 +162,14 @@ api::Task<BidModel> pick(Bids& bids, std::string prompt, BidTexts texts) {
   const lookup::Chooser chooser = lookup::terminal_chooser();
   std::vector<std::string> items = texts(bids);
   auto chosen = co_await lookup::choose_one(chooser, std::move(prompt), std::move(items));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move(bids[*chosen]);
 }
 
 // One of the active bids, newest first, as the user picks it.
 api::Task<BidModel> picked_active_bid(const ApiSettings& settings) {
   auto bids = co_await fetch_bids(settings, "Fetching active bids...\n");
-  if (!bids) co_return std::unexpected(std::move(bids.error()));
+  QCLI_CO_TRY(bids);
   std::erase_if(*bids, std::not_fn(is_active));
   if (bids->empty()) co_return command_error("No active bids found");
 
@@ -192,7 +191,7 @@ api::Task<BidModel> single_target(const ApiSettings& settings,
 
 Outcome instance_delete_command(args::InstanceDeleteArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
 
   if (args.all) co_return co_await cancel_in_bulk(*settings, every_active_bid(), args.yes);
   if (args.name_pattern) {
@@ -200,7 +199,7 @@ Outcome instance_delete_command(args::InstanceDeleteArgs args) {
                                       args.yes);
   }
   auto bid = co_await single_target(*settings, args.bid_name);
-  if (!bid) co_return std::unexpected(std::move(bid.error()));
+  QCLI_CO_TRY(bid);
   co_return co_await cancel_one(*settings, std::move(*bid), args.yes);
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
@@ -29,16 +30,14 @@ using term::escape_controls;
 // shown even for a single bid.
 api::Task<models::BidModel> bid_from_all(const client::ApiSettings& settings,
                                          const lookup::Chooser& choose) {
-  if (auto written = term::write_stdout("Fetching bids...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching bids...\n"));
   auto bids = co_await api::list_bids(settings, std::nullopt, std::nullopt, std::nullopt);
-  if (!bids) co_return std::unexpected(std::move(bids.error()));
+  QCLI_CO_TRY(bids);
   if (bids->empty()) co_return command_error("No bids found");
 
   output::bid_order(*bids);
   auto chosen = co_await lookup::choose_one(choose, "Select bid to view", output::bid_lines(*bids));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move((*bids)[*chosen]);
 }
 
@@ -70,14 +69,14 @@ std::string details(const args::InstanceInfoArgs& args, const models::BidModel& 
 
 Outcome instance_info_command(args::InstanceInfoArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 
   auto bid = co_await choose_bid(*settings, args, choose);
-  if (!bid) co_return std::unexpected(std::move(bid.error()));
+  QCLI_CO_TRY(bid);
 
   auto instances = co_await api::list_instances(*settings, bid->project);
-  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  QCLI_CO_TRY(instances);
   keep_bid_instances(*instances, *bid);
 
   co_return term::write_stdout(details(args, *bid, *instances));

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
@@ -55,17 +56,15 @@ std::string listing(const args::InstanceListArgs& args, const std::vector<models
 
 Outcome instance_list_command(args::InstanceListArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
   std::optional<std::string> status;
   if (args.state) status = std::string(args::status_filter_query_text(*args.state));
 
-  if (auto written = term::write_stdout("Fetching bids...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching bids...\n"));
   auto fetched =
       co_await api::join_each(api::list_bids(*settings, std::nullopt, status, args.limit),
                               api::list_instance_types(*settings), api::list_teammates(*settings));
-  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  QCLI_CO_TRY(fetched);
   auto& [bids, types, teammates] = *fetched;
   const output::NameMap creators = creator_names(teammates);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
@@ -79,12 +80,10 @@ std::string availability_table(const model::InstanceTypeMap& types,
 
 Outcome instance_list_types_command(args::InstanceListTypesArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
-  if (auto written = term::write_stdout("Fetching instance types...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(settings);
+  QCLI_CO_TRY(term::write_stdout("Fetching instance types...\n"));
   auto fetched = co_await api::fetch_types_and_availability(*settings);
-  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  QCLI_CO_TRY(fetched);
   auto& [types, availability] = *fetched;
 
   if (args.region) {

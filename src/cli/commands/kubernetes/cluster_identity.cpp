@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "base/utf8.h"
 #include "cli/lookup/path_exists.h"
 
@@ -73,7 +74,7 @@ api::Task<std::optional<std::string>> cluster_identity(
   if (given) co_return std::move(given);
   if (cluster.ssh_keys.empty()) co_return std::nullopt;
   auto keys = co_await api::list_ssh_keys(std::move(settings), std::move(project));
-  if (!keys) co_return std::unexpected(std::move(keys.error()));
+  QCLI_CO_TRY(keys);
   const auto names = key_names_for_fids(*keys, cluster.ssh_keys);
   co_return find_cluster_identity(names);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
@@ -32,19 +33,19 @@ k8s_info_fetch_join(client::ApiSettings settings, std::string project) {
 
 Outcome k8s_info_command(args::K8sInfoArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 
   auto project = co_await lookup::resolve_project(*settings, std::nullopt, choose);
-  if (!project) co_return std::unexpected(std::move(project.error()));
+  QCLI_CO_TRY(project);
   // Every cluster of the project is offered, terminated ones too.
   ClusterChoice choice{"Select cluster to view", &output::cluster_info_lines};
   auto cluster = co_await find_project_cluster(*settings, project->fid, args.cluster, choose,
                                                std::move(choice));
-  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  QCLI_CO_TRY(cluster);
 
   auto fetched = co_await k8s_info_fetch_join(*settings, project->fid);
-  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  QCLI_CO_TRY(fetched);
   const auto& [keys, instances] = *fetched;
   const auto detail = output::cluster_detail(std::move(*cluster), keys, instances);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/settings.h"
@@ -59,22 +60,20 @@ std::string listing(const args::K8sListArgs& args,
 
 Outcome k8s_list_command(args::K8sListArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
-  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(settings);
+  QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));
 
   auto projects = co_await api::list_projects(*settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   const output::NameMap names = output::project_names(*projects);
 
   auto per_project = co_await api::fetch_clusters_all_projects(*settings, *projects);
-  if (!per_project) co_return std::unexpected(std::move(per_project.error()));
+  QCLI_CO_TRY(per_project);
   std::vector<models::ProjectModel> with_clusters;
   auto clusters = concatenate(*projects, std::move(*per_project), with_clusters);
 
   auto instances = co_await api::fetch_k8s_instances_all_projects(*settings, with_clusters);
-  if (!instances) co_return std::unexpected(std::move(instances.error()));
+  QCLI_CO_TRY(instances);
   const output::FidSet active = active_instances(*instances);
 
   if (!args.all) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/try.h"
 #include "cli/lookup/cluster_lookup.h"
 #include "cli/output/list_orders.h"
 #include "cli/term/stdio.h"
@@ -15,11 +16,9 @@ api::Task<models::KubernetesClusterModel> choose_project_cluster(client::ApiSett
                                                                  std::string project,
                                                                  lookup::Chooser choose,
                                                                  ClusterChoice choice) {
-  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));
   auto clusters = co_await api::list_clusters(std::move(settings), std::move(project));
-  if (!clusters) co_return std::unexpected(std::move(clusters.error()));
+  QCLI_CO_TRY(clusters);
   if (clusters->empty()) co_return command_error("No clusters found");
   if (choice.active_only) {
     std::erase_if(*clusters, [](const models::KubernetesClusterModel& cluster) {
@@ -30,7 +29,7 @@ api::Task<models::KubernetesClusterModel> choose_project_cluster(client::ApiSett
   output::cluster_order(*clusters);
   auto chosen =
       co_await lookup::choose_one(choose, std::move(choice.prompt), choice.lines(*clusters));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move((*clusters)[*chosen]);
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/settings.h"
@@ -49,7 +50,7 @@ api::Task<models::KubernetesClusterModel> cluster_by_name(client::ApiSettings se
                                                           std::string name,
                                                           lookup::Chooser choose) {
   auto projects = co_await api::list_projects(settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   auto clusters = co_await clusters_of_projects(std::move(settings), std::move(*projects));
   std::erase_if(clusters, [&](const auto& cluster) { return cluster.name != name; });
   co_return co_await lookup::pick_named_cluster(std::move(clusters), std::move(name),
@@ -59,11 +60,9 @@ api::Task<models::KubernetesClusterModel> cluster_by_name(client::ApiSettings se
 // The clusters that are not terminated, offered in cluster order even when there is only one.
 api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSettings settings,
                                                                 lookup::Chooser choose) {
-  if (auto written = term::write_stdout("Fetching clusters...\n"); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
+  QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));
   auto projects = co_await api::list_projects(settings);
-  if (!projects) co_return std::unexpected(std::move(projects.error()));
+  QCLI_CO_TRY(projects);
   if (projects->empty()) co_return command_error("No projects found");
   const output::NameMap names = output::project_names(*projects);
 
@@ -75,7 +74,7 @@ api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSetti
   output::cluster_order(clusters);
   auto chosen = co_await lookup::choose_one(choose, "Select cluster to SSH into",
                                             output::cluster_picker_lines(clusters, names));
-  if (!chosen) co_return std::unexpected(std::move(chosen.error()));
+  QCLI_CO_TRY(chosen);
   co_return std::move(clusters[*chosen]);
 }
 
@@ -109,18 +108,18 @@ std::string announce_line(const models::KubernetesClusterModel& cluster,
 
 Outcome k8s_ssh_command(args::K8sSshArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 
   auto cluster = co_await find_cluster(*settings, args.cluster, choose);
-  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  QCLI_CO_TRY(cluster);
   if (!cluster->kube_host || cluster->kube_host->empty()) {
     co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
   }
   std::string project = cluster->project;
   auto identity =
       co_await cluster_identity(*settings, *cluster, std::move(project), std::move(args.identity));
-  if (!identity) co_return std::unexpected(std::move(identity.error()));
+  QCLI_CO_TRY(identity);
 
   if (args.show)
     co_return term::write_stdout(show_line(*cluster->kube_host, *identity, args.command));

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/errors.h"
 #include "cli/api/join.h"
@@ -59,17 +60,15 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
   if (!replaced) co_return true;
   const std::string heading = fmt::format(
       "\nExisting kubeconfig entries for '{}' will be replaced:\n", escape_controls(context_name));
-  if (auto written = write_stdout(heading); !written) co_return std::unexpected(written.error());
-  if (auto written = print_replacement_summary(replaced->first, replaced->second); !written) {
-    co_return std::unexpected(written.error());
-  }
+  QCLI_CO_TRY(write_stdout(heading));
+  QCLI_CO_TRY(print_replacement_summary(replaced->first, replaced->second));
   if (yes) co_return true;
   co_return co_await confirmed();
 }
 
 CommandResult<void> back_up(const fs::path& path) {
   auto backup = backup_kubeconfig(path);
-  if (!backup) return std::unexpected(std::move(backup.error()));
+  QCLI_TRY(backup);
   return write_stdout(fmt::format("Created backup: {}\n", backup->string()));
 }
 
@@ -94,12 +93,12 @@ api::Task<Target> find_target(const args::K8sUpdateKubeconfigArgs& args,
                               const client::ApiSettings& settings) {
   const lookup::Chooser choose = lookup::terminal_chooser();
   auto project = co_await lookup::resolve_project(settings, std::nullopt, choose);
-  if (!project) co_return std::unexpected(std::move(project.error()));
+  QCLI_CO_TRY(project);
   // Terminated clusters are not offered.
   ClusterChoice choice{"Select cluster", &output::cluster_status_items, true};
   auto cluster = co_await find_project_cluster(settings, project->fid, args.cluster, choose,
                                                std::move(choice));
-  if (!cluster) co_return std::unexpected(std::move(cluster.error()));
+  QCLI_CO_TRY(cluster);
   if (!cluster->kube_host || cluster->kube_host->empty()) {
     co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
   }
@@ -127,16 +126,16 @@ api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std
   auto fetch = fetch_remote_kubeconfig(target.kube_host, std::move(identity));
   auto read = read_local_on_pool(path);
   auto both = co_await api::join_each(std::move(fetch), std::move(read));
-  if (!both) co_return std::unexpected(std::move(both.error()));
+  QCLI_CO_TRY(both);
   auto& [remote, local] = *both;
-  if (!local) co_return std::unexpected(std::move(local.error()));
+  QCLI_CO_TRY(local);
   co_return Configurations{std::move(remote), std::move(*local)};
 }
 
 // Merges, writes (the document written on the worker pool), then says where.
 api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
   auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
-  if (!merged) co_return std::unexpected(std::move(merged.error()));
+  QCLI_CO_TRY(merged);
   const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
   auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged, spread); });
   if (!written) co_return written;
@@ -147,28 +146,28 @@ api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::st
 
 Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
   auto settings = api::build_api_config();
-  if (!settings) co_return std::unexpected(std::move(settings.error()));
+  QCLI_CO_TRY(settings);
   auto target = co_await find_target(args, *settings);
-  if (!target) co_return std::unexpected(std::move(target.error()));
+  QCLI_CO_TRY(target);
   const std::string context_name = kubeconfig_context_name(target->cluster.name);
   auto path = kubeconfig_path();
-  if (!path) co_return std::unexpected(std::move(path.error()));
+  QCLI_CO_TRY(path);
   std::string project = target->cluster.project;
   auto identity = co_await cluster_identity(*settings, target->cluster, std::move(project),
                                             std::move(args.identity));
-  if (!identity) co_return std::unexpected(std::move(identity.error()));
+  QCLI_CO_TRY(identity);
 
   const std::string fetching =
       fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
                   escape_controls(target->cluster.name), escape_controls(target->kube_host));
   if (auto written = write_stdout(fetching); !written) co_return written;
   auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
-  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  QCLI_CO_TRY(fetched);
   auto rewritten = rewrite_remote_kubeconfig(std::move(fetched->remote), target->cluster.name,
                                              target->kube_host);
 
   auto accepted = co_await replacement_accepted(fetched->local, rewritten, context_name, args.yes);
-  if (!accepted) co_return std::unexpected(std::move(accepted.error()));
+  QCLI_CO_TRY(accepted);
   if (!*accepted) co_return write_stdout("Aborted.\n");
 
   if (lookup::path_exists(*path) && !args.no_backup) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.h"
+#include "base/try.h"
 #include "cli/api/access.h"
 #include "cli/api/fan_out.h"
 #include "cli/api/join.h"
@@ -112,7 +113,7 @@ CommandResult<T> run(std::function<Task<T>(client::ApiSettings)> call) {
   start_workers(runtime.context());
   return runtime.block_on([&]() -> Task<T> {
     auto settings = build_api_config();
-    if (!settings) co_return std::unexpected(settings.error());
+    QCLI_CO_TRY(settings);
     co_return co_await call(std::move(*settings));
   }());
 }
@@ -249,7 +250,7 @@ TEST(FanOut, ResultsComeInProjectOrderWhenTheLastAnswersFirst) {
   auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
       [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
         auto projects = co_await list_projects(s);
-        if (!projects) co_return std::unexpected(projects.error());
+        QCLI_CO_TRY(projects);
         co_return co_await fetch_clusters_all_projects(s, *projects);
       });
   ASSERT_TRUE(clusters) << clusters.error().message();
@@ -279,7 +280,7 @@ TEST(FanOut, TheFailingProjectDecidesTheError) {
   auto clusters = run<std::vector<std::vector<client::models::KubernetesClusterModel>>>(
       [](auto s) -> Task<std::vector<std::vector<client::models::KubernetesClusterModel>>> {
         auto projects = co_await list_projects(s);
-        if (!projects) co_return std::unexpected(projects.error());
+        QCLI_CO_TRY(projects);
         co_return co_await fetch_clusters_all_projects(s, *projects);
       });
   // The hung request of p3 is abandoned: the failure of p2 ends the wait.
@@ -321,7 +322,7 @@ TEST(FanOut, AFailureAbortsTheSlowRequestsBeforeTheJoinReturns) {
     auto stop = fail_once_received(fake, {"p1", "p3"});
     auto joined = co_await join_each(std::move(first), std::move(third), std::move(stop));
     aborted = aborted_within_seconds(fake, 2);
-    if (!joined) co_return std::unexpected(joined.error());
+    QCLI_CO_TRY(joined);
     co_return CommandResult<void>{};
   });
   ASSERT_FALSE(outcome);
@@ -341,7 +342,7 @@ TEST(FanOut, OrderedStreamYieldsEachProjectInOrderFailuresIncluded) {
   ApiEnvironment env(fake.url());
   auto outcome = run<std::vector<std::string>>([](auto s) -> Task<std::vector<std::string>> {
     auto projects = co_await list_projects(s);
-    if (!projects) co_return std::unexpected(projects.error());
+    QCLI_CO_TRY(projects);
     auto stream = co_await collect_project_futures(s, *projects);
     std::vector<std::string> seen;
     while (auto item = co_await stream.next())

@@ -27,7 +27,7 @@ class FakeService {
   // POST /_fake/schedule: {"path", "method", "after", "collection", "record"}, a change of state
   // made just before the request that follows `after` matching ones.
   void schedule(const nlohmann::json& change);
-  int connections();                        // TCP connections that carried API requests
+  int connections();  // TCP connections that carried API requests
   // API requests whose client closed the connection while their answer was held back.
   std::size_t aborted();
   nlohmann::json take_problems();  // for a test that causes them on purpose

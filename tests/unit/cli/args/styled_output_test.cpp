@@ -91,7 +91,8 @@ class PrintFixture : public testing::Test {
     EXPECT_TRUE(ok);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<std::size_t>(n));
     close(pipe_fds[0]);
     return out;
   }

@@ -20,6 +20,7 @@
 
 #include "../api/fake_service.h"
 #include "base/log.h"
+#include "base/try.h"
 #include "cli/api/settings.h"
 #include "cli/lookup/chooser.h"
 #include "cli/runtime.h"
@@ -84,7 +85,7 @@ Outcome<T> run_lookup(const FakeService& fake,
     start_workers(runtime.context());
     result.emplace(runtime.block_on([&]() -> api::Task<T> {
       auto settings = api::build_api_config();
-      if (!settings) co_return std::unexpected(settings.error());
+      QCLI_CO_TRY(settings);
       co_return co_await lookup(std::move(*settings));
     }()));
   }

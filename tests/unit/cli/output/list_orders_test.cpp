@@ -117,10 +117,10 @@ TEST(InstanceNameOrder, NaturalOrderOfNamesKeepsTies) {
 TEST(InstanceNameOrder, NamesThatShareTheirBeginningCompareWhole) {
   const std::string shared(5000, 'n');
   const std::vector<std::pair<std::string, std::string>> before = {
-      {shared + "x12", shared + "x100"},        // "12" < "100", though "2" > "00"
-      {shared + "x012", shared + "x02"},        // runs from "0" compare digit by digit
+      {shared + "x12", shared + "x100"},       // "12" < "100", though "2" > "00"
+      {shared + "x012", shared + "x02"},       // runs from "0" compare digit by digit
       {shared + "\u00e9", shared + "\u00eb"},  // é < ë, sharing their lead byte
-      {shared + "a b2", shared + "ab10"},       // white space skipped, 2 < 10
+      {shared + "a b2", shared + "ab10"},      // white space skipped, 2 < 10
       {shared + "9", shared + "10"},
   };
   for (const auto& [low, high] : before) {

@@ -15,6 +15,7 @@
 
 #include "../api/fake_service.h"
 #include "../scratch_files.h"
+#include "base/try.h"
 #include "captured_stdout.h"
 #include "cli/api/settings.h"
 #include "cli/runtime.h"
@@ -118,7 +119,7 @@ Outcome wait_for_bid(FakeService& fake, std::optional<std::int32_t> expected, Wa
   CapturedStdout out;
   auto result = runtime.block_on([&]() -> api::Task<bool> {
     auto settings = api::build_api_config();
-    if (!settings) co_return std::unexpected(settings.error());
+    QCLI_CO_TRY(settings);
     co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", expected, timing);
   }());
   return {std::move(result), uniform_elapsed(out.text())};

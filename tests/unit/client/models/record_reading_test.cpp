@@ -2,20 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "client/models/parse_response.h"
+#include "client/json/document.h"
+#include "client/models/models.h"
 
 namespace qcli::client::models {
 namespace {
 
+using json::read_document;
+
 template <class T>
-T read_ok(const ReadResult<T>& result) {
+T read_ok(const std::expected<T, json::ReadError>& result) {
   EXPECT_TRUE(result.has_value()) << result.error().message << " at " << result.error().line << ":"
                                   << result.error().column;
   return result.value_or(T{});
 }
 
 TEST(ProjectList, ReadsObjectAndArrayForms) {
-  const auto projects = read_ok(parse_project_list(R"([
+  const auto projects = read_ok(read_document<std::vector<ProjectModel>>(R"([
     {"fid": "proj_01HZ", "name": "research", "created_at": "2024-05-01T10:00:00Z",
      "owner": {"fid": "user_1", "roles": ["admin"]}},
     ["proj_02AB", "inference", "2024-06-02T08:30:00.123456+00:00"]
@@ -27,14 +30,15 @@ TEST(ProjectList, ReadsObjectAndArrayForms) {
 }
 
 TEST(ProjectList, EmptyListAndWrongTopLevel) {
-  EXPECT_EQ(read_ok(parse_project_list(" [ ] ")), std::vector<ProjectModel>{});
-  const auto as_object = parse_project_list(R"({"data":[]})");
+  EXPECT_EQ(read_ok(read_document<std::vector<ProjectModel>>(" [ ] ")),
+            std::vector<ProjectModel>{});
+  const auto as_object = read_document<std::vector<ProjectModel>>(R"({"data":[]})");
   ASSERT_FALSE(as_object.has_value());
   EXPECT_EQ(as_object.error(), (json::ReadError{"invalid type: map, expected a sequence", 1, 0}));
 }
 
 TEST(SshKeyList, ReadsBothForms) {
-  const auto keys = read_ok(parse_ssh_key_list(R"([
+  const auto keys = read_ok(read_document<std::vector<NewSshKeyModel>>(R"([
     {"fid":"sshkey_1","name":"laptop","project":"proj_1",
      "public_key":"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIFoo user@laptop",
      "created_at":"2024-01-01T00:00:00Z","required":false},
@@ -49,7 +53,7 @@ TEST(SshKeyList, ReadsBothForms) {
 }
 
 TEST(TeammateList, OptionalTextsAndProjectIds) {
-  const auto teammates = read_ok(parse_teammate_list(R"([
+  const auto teammates = read_ok(read_document<std::vector<TeammateResponse>>(R"([
     {"id":"u-1","fid":"member_1","user_name":"ada","email":"ada@example.com",
      "organization_role":"admin","project_ids":["proj_1","proj_2"],"deactivated_at":null},
     {"id":"u-2","fid":"member_2","project_ids":[]},
@@ -76,7 +80,7 @@ TEST(TeammateList, OptionalTextsAndProjectIds) {
 }
 
 TEST(InstanceTypeList, ReadsIntegersAndOptionalNetwork) {
-  const auto types = read_ok(parse_instance_type_list(R"([
+  const auto types = read_ok(read_document<std::vector<InstanceTypeModel>>(R"([
     {"fid":"it_h100x8","name":"8xH100","num_cpus":208,"cpu_type":"Xeon 8480","ram_gb":1800,
      "num_gpus":8,"gpu_type":"H100","gpu_memory_gb":80,"gpu_socket":"SXM5","local_storage_gb":30000,
      "network_type":"InfiniBand","ib_count":8,"bridge_count":0},
@@ -90,7 +94,7 @@ TEST(InstanceTypeList, ReadsIntegersAndOptionalNetwork) {
 }
 
 TEST(AuctionList, ReadsBothForms) {
-  const auto auctions = read_ok(parse_auction_list(R"([
+  const auto auctions = read_ok(read_document<std::vector<AuctionModel>>(R"([
     {"fid":"auc_1","instance_type":"it_h100x8","region":"us-central1-a","capacity":12,
      "last_instance_price":"$12.00","lowest_allocated_price":"$9.50","adjustable_memory":true,
      "default_image_version":"ubuntu-22.04-cuda12"},
@@ -121,7 +125,7 @@ TEST(AuctionList, IntegerAndBooleanRefusals) {
     const std::string prefix = R"([{"fid":"a","instance_type":"t","region":"r","capacity":)";
     const std::string body =
         prefix + c.capacity + R"(,"last_instance_price":"1","adjustable_memory":false}])";
-    const auto result = parse_auction_list(body);
+    const auto result = read_document<std::vector<AuctionModel>>(body);
     if (c.message.empty()) {
       ASSERT_TRUE(result.has_value()) << c.capacity;
       EXPECT_EQ(std::to_string((*result)[0].capacity), c.capacity);
@@ -130,7 +134,7 @@ TEST(AuctionList, IntegerAndBooleanRefusals) {
       EXPECT_EQ(result.error(), (json::ReadError{c.message, 1, prefix.size() + c.capacity.size()}));
     }
   }
-  const auto flag = parse_auction_list(
+  const auto flag = read_document<std::vector<AuctionModel>>(
       R"([{"fid":"a","instance_type":"t","region":"r","capacity":1,"last_instance_price":"1",)"
       R"("adjustable_memory":1}])");
   ASSERT_FALSE(flag.has_value());
@@ -157,8 +161,8 @@ TEST(ClusterList, ReadsRecordAndSingleCluster) {
                                         KubernetesClusterStatus::Available,
                                         std::nullopt,
                                         "1.29.3"};
-  EXPECT_EQ(read_ok(parse_kubernetes_cluster(cluster)), expected);
-  const auto list = read_ok(parse_kubernetes_cluster_list(
+  EXPECT_EQ(read_ok(read_document<KubernetesClusterModel>(cluster)), expected);
+  const auto list = read_ok(read_document<std::vector<KubernetesClusterModel>>(
       "[" + std::string(cluster) +
       R"(,["clust_2","proj_1","pending","eu","t",null,[],[],null,"Pending",null,"1.30"]])"));
   ASSERT_EQ(list.size(), 2u);
@@ -204,11 +208,11 @@ BidModel expected_bid() {
 }
 
 TEST(Bid, ReadsObjectForm) {
-  EXPECT_EQ(read_ok(parse_bid(kBidBody)), expected_bid());
+  EXPECT_EQ(read_ok(read_document<BidModel>(kBidBody)), expected_bid());
 }
 
 TEST(Bid, ReadsArrayFormWithNestedArrayLaunchSpecification) {
-  const auto bid = read_ok(parse_bid(
+  const auto bid = read_ok(read_document<BidModel>(
       R"(["bid_01J0","train-llm","proj_1","member_1","2024-07-01T12:00:00Z",null,"$25.00",2,)"
       R"("it_h100x8","us-central1-a",["inst_a","inst_b"],)"
       R"([["vol_1"],["sshkey_1","sshkey_2"],"#!/bin/bash\necho ready\n",null,"ubuntu-22.04",512],)"
@@ -221,12 +225,12 @@ TEST(Bid, LaunchSpecificationFaults) {
       R"({"fid":"b","name":"n","project":"p","created_by":"c","created_at":"t","limit_price":"1",)"
       R"("instance_quantity":1,"instance_type":"it","instances":[],"launch_specification":null,)"
       R"("status":"Open"})";
-  const auto null_launch = parse_bid(body);
+  const auto null_launch = read_document<BidModel>(body);
   ASSERT_FALSE(null_launch.has_value());
   EXPECT_EQ(null_launch.error(),
             (json::ReadError{"invalid type: null, expected struct LaunchSpecificationModel", 1,
                              body.find(":null") + 5}));
-  const auto short_launch = parse_bid(R"({"launch_specification":[[],[],null]})");
+  const auto short_launch = read_document<BidModel>(R"({"launch_specification":[[],[],null]})");
   ASSERT_FALSE(short_launch.has_value());
   EXPECT_EQ(
       short_launch.error(),
@@ -235,19 +239,19 @@ TEST(Bid, LaunchSpecificationFaults) {
 }
 
 TEST(BidsPage, ReadsDataAndCursor) {
-  const auto page = read_ok(parse_get_bids_response(
+  const auto page = read_ok(read_document<GetBidsResponse>(
       std::string(R"({"data":[)") + std::string(kBidBody) + R"(],"next_cursor":"c2"})"));
   ASSERT_EQ(page.data.size(), 1u);
   EXPECT_EQ(page.data[0], expected_bid());
   EXPECT_EQ(page.next_cursor, "c2");
 
-  const auto last = read_ok(parse_get_bids_response(R"({"data": []})"));
+  const auto last = read_ok(read_document<GetBidsResponse>(R"({"data": []})"));
   EXPECT_TRUE(last.data.empty());
   EXPECT_EQ(last.next_cursor, std::nullopt);
 }
 
 TEST(BidsPage, NullDataIsRefused) {
-  const auto page = parse_get_bids_response(R"({"data":null,"next_cursor":null})");
+  const auto page = read_document<GetBidsResponse>(R"({"data":null,"next_cursor":null})");
   ASSERT_FALSE(page.has_value());
   EXPECT_EQ(page.error(), (json::ReadError{"invalid type: null, expected a sequence", 1, 12}));
 }
@@ -260,7 +264,7 @@ TEST(BidsPage, FaultInsideTheLastBidIsPositionedByLine) {
   broken.replace(broken.find("\"instance_quantity\": 2"), 22, "\"instance_quantity\": 2.5");
   body += broken;
   body += "]}";
-  const auto page = parse_get_bids_response(body);
+  const auto page = read_document<GetBidsResponse>(body);
   ASSERT_FALSE(page.has_value());
   // The first bid takes lines 1 to 13; the second starts on line 14 and has its quantity on its
   // fourth line, the fault right after "2.5".
@@ -278,7 +282,7 @@ constexpr std::string_view kInstanceBody = R"({
 })";
 
 TEST(InstancesPage, ReadsOptionalTextsPresentAbsentAndNull) {
-  const auto page = read_ok(parse_get_instances_response(
+  const auto page = read_ok(read_document<GetInstancesResponse>(
       std::string(R"({"next_cursor":null,"data":[)") + std::string(kInstanceBody) +
       R"(,{"fid":"inst_b","name":"n1","project":"p","created_at":"t","created_by":"c",)"
       R"("instance_type":"it","status":"STATUS_NEW"},)"
@@ -302,7 +306,7 @@ TEST(InstancesPage, ReadsOptionalTextsPresentAbsentAndNull) {
 }
 
 TEST(InstancesPage, ArrayFormPageAndInstance) {
-  const auto page = read_ok(parse_get_instances_response(
+  const auto page = read_ok(read_document<GetInstancesResponse>(
       R"([[["i","n","p","t","c","it",null,null,null,"h:22",null,"STATUS_STOPPED"]],"next"])"));
   ASSERT_EQ(page.data.size(), 1u);
   EXPECT_EQ(page.data[0].ssh_destination, "h:22");
@@ -311,7 +315,8 @@ TEST(InstancesPage, ArrayFormPageAndInstance) {
 }
 
 TEST(InstancesPage, WrongTypeForOptionalText) {
-  const auto page = parse_get_instances_response(R"({"data":[{"fid":"i","ssh_destination": 5}]})");
+  const auto page =
+      read_document<GetInstancesResponse>(R"({"data":[{"fid":"i","ssh_destination": 5}]})");
   ASSERT_FALSE(page.has_value());
   EXPECT_EQ(page.error(), (json::ReadError{"invalid type: integer `5`, expected a string", 1, 40}));
 }
@@ -325,7 +330,7 @@ struct ProjectFault {
 class ProjectFaultTest : public testing::TestWithParam<ProjectFault> {};
 
 TEST_P(ProjectFaultTest, Refuses) {
-  const auto result = parse_project_list(GetParam().body);
+  const auto result = read_document<std::vector<ProjectModel>>(GetParam().body);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), GetParam().error);
 }
@@ -349,12 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectFault{"[]\n[]", {"trailing characters", 2, 1}}));
 
 TEST(ProjectRecord, ExtraMembersDuplicatedUnlistedKeysAndEscapedKeys) {
-  const auto projects = read_ok(parse_project_list(
+  const auto projects = read_ok(read_document<std::vector<ProjectModel>>(
       R"([{"fid":"p1","name":"n","created_at":"t","extra":{"deep":[1,2,{"x":null}]}},)"
       R"({"x":1,"f\u0069d":"p2","x":2,"name":"m","created_at":"u"}])"));
   const std::vector<ProjectModel> expected = {{"p1", "n", "t"}, {"p2", "m", "u"}};
   EXPECT_EQ(projects, expected);
-  EXPECT_EQ(read_ok(parse_project_list("[[\"p1\",\"n\",\"t\"]]\n   ")),
+  EXPECT_EQ(read_ok(read_document<std::vector<ProjectModel>>("[[\"p1\",\"n\",\"t\"]]\n   ")),
             (std::vector<ProjectModel>{{"p1", "n", "t"}}));
 }
 

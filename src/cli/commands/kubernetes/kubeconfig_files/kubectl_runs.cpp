@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/api/offload.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
@@ -69,7 +70,7 @@ boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(fs::path 
                                                                        kc::KubeConfig rewritten,
                                                                        std::string context_name) {
   auto temporary = write_merge_file(rewritten);
-  if (!temporary) co_return std::unexpected(std::move(temporary.error()));
+  QCLI_CO_TRY(temporary);
   process::EnvironmentSettings environment{{"KUBECONFIG", merge_search_list(*temporary, path)}};
   std::vector<std::string> argv{"kubectl", "config", "view", "--flatten"};
   auto finished = co_await process::run_child(std::move(argv), kCaptured, std::move(environment));

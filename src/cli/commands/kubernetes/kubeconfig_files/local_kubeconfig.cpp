@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "base/utf8.h"
 #include "base/whole_file.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
@@ -126,11 +127,7 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path) {
   // there: a copy written through it would land wherever it points, with our rights.
   const auto text = read_whole(path);
   if (!text) return std::unexpected(os_failure("Failed to create backup", text.error()));
-  if (auto placed =
-          put_in_place(backup, *text, kept_access(path), false, "Failed to create backup");
-      !placed) {
-    return std::unexpected(std::move(placed.error()));
-  }
+  QCLI_TRY(put_in_place(backup, *text, kept_access(path), false, "Failed to create backup"));
   return backup;
 }
 
