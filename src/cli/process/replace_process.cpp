@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/close_on_exec.h"
 #include "cli/process/spawn_child.h"
 
 namespace qcli::process {
@@ -48,6 +49,8 @@ OsError replace_process_with(const std::vector<std::string>& argv) {
   if (argv.empty()) return OsError{EINVAL};
   std::vector<char*> pointers = argument_pointers(argv);
   DefaultSignalsForExec defaults;
+  // The new program must not inherit a descriptor another call has open without its flag yet.
+  const base::SpawnExclusion exclusion;
   ::execvp(pointers[0], pointers.data());
   return OsError{errno};
 }
