@@ -29,7 +29,7 @@ using qcli::client::models::InstanceTypeModel;
 
 struct Fixture {
   std::vector<BidModel> bids;
-  qcli::model::InstanceTypeMap types;
+  qcli::fetched::InstanceTypeMap types;
   qcli::output::NameMap creators;
 };
 

@@ -33,10 +33,10 @@ struct Failure {
   PyObject* type;
   std::string message;
 };
-using Outcome = std::variant<Status, Failure>;
+using CallResult = std::variant<Status, Failure>;
 
 // A command runs in the command library, which is opened on the first one.
-Outcome run_in_command_library(const std::vector<std::string>& argv) {
+CallResult run_in_command_library(const std::vector<std::string>& argv) {
   auto run_command = qcli::stage_two::run_command_entry();
   if (!run_command) return Failure{PyExc_RuntimeError, std::move(run_command.error())};
   std::vector<const char*> words;
@@ -52,7 +52,7 @@ Outcome run_in_command_library(const std::vector<std::string>& argv) {
   return Failure{fault != 0 ? g_internal_fault : PyExc_RuntimeError, std::move(text)};
 }
 
-Outcome run_unlocked(const std::vector<std::string>& argv) {
+CallResult run_unlocked(const std::vector<std::string>& argv) {
   try {
     if (auto answer = qcli::early_answer(argv)) {
       if (!*answer) return Failure{PyExc_RuntimeError, answer->error().message()};
@@ -68,10 +68,10 @@ Outcome run_unlocked(const std::vector<std::string>& argv) {
 // texts included, as their writes may block on a full pipe.
 PyObject* run_released(const std::vector<std::string>& argv) {
   PyThreadState* saved = PyEval_SaveThread();
-  Outcome outcome = run_unlocked(argv);
+  CallResult result = run_unlocked(argv);
   PyEval_RestoreThread(saved);
-  if (auto* status = std::get_if<Status>(&outcome)) return PyLong_FromLong(status->value);
-  auto& failure = std::get<Failure>(outcome);
+  if (auto* status = std::get_if<Status>(&result)) return PyLong_FromLong(status->value);
+  auto& failure = std::get<Failure>(result);
   PyObject* text =
       PyUnicode_DecodeUTF8(failure.message.data(), Py_ssize_t(failure.message.size()), "replace");
   if (text == nullptr) return nullptr;

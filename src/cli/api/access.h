@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "cli/api/join.h"
-#include "cli/model/instance_entry.h"
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 #include "client/http/api_settings.h"
 #include "client/models/models.h"
 
@@ -19,8 +18,8 @@ namespace qcli::api {
 
 using client::ApiSettings;
 
-using model::InstanceEntry;
-using model::InstanceTypeMap;
+using fetched::InstanceEntry;
+using fetched::InstanceTypeMap;
 
 Task<void> cancel_bid(ApiSettings settings, std::string bid_fid);
 // All pages, or only the first when a limit is given (the service applies the limit).

@@ -108,7 +108,7 @@ api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArg
 
 }  // namespace
 
-Outcome ssh_command(args::SshArgs args) {
+api::Task<void> ssh_command(args::SshArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   if (!args.bid_name) co_return co_await ssh_picker_path(*settings, args.show);

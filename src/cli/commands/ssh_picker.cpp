@@ -69,7 +69,7 @@ std::string refusal_line(const models::InstanceModel& instance) {
 // The position of the running entry the user picks; the toggle line and unavailable entries
 // show the picker again.
 api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
-                                    const model::InstanceTypeMap& types) {
+                                    const fetched::InstanceTypeMap& types) {
   const auto now = std::chrono::system_clock::now();
   const auto stale = output::stale_record_indices(entries, now - output::kStaleAge);
   const lookup::Chooser choose = lookup::terminal_chooser();
@@ -91,7 +91,7 @@ api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
 
 // The chosen entry: the only one when it is the only one and running, else the user's pick.
 api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
-                                    const model::InstanceTypeMap& types) {
+                                    const fetched::InstanceTypeMap& types) {
   if (entries.size() == 1 && entries.front().selectable) {
     const auto line = fmt::format("Found 1 running instance: {}\n",
                                   escape_controls(entries.front().instance.name));
@@ -105,7 +105,7 @@ api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
 }
 
 // Every project's instances, fetched all at once, in project order.
-api::Task<std::vector<std::vector<model::InstanceEntry>>> fetch_all_instances(
+api::Task<std::vector<std::vector<fetched::InstanceEntry>>> fetch_all_instances(
     const client::ApiSettings& settings, const std::vector<models::ProjectModel>& projects) {
   auto requests = api::per_project_instance_futures(settings, projects);
   QCLI_CO_TRY(term::write_stdout(fetching_lines(projects)));

@@ -41,7 +41,7 @@ GpuSpec read_gpu_spec(std::string_view lower) {
 }
 
 template <class Keep>
-std::vector<InstanceTypeMatch> types_where(const model::InstanceTypeMap& types, Keep keep) {
+std::vector<InstanceTypeMatch> types_where(const fetched::InstanceTypeMap& types, Keep keep) {
   std::vector<InstanceTypeMatch> matches;
   for (const auto& [fid, type] : types)
     if (keep(type)) matches.push_back({fid, type});
@@ -51,7 +51,7 @@ std::vector<InstanceTypeMatch> types_where(const model::InstanceTypeMap& types, 
 }  // namespace
 
 std::vector<InstanceTypeMatch> find_types_by_name_ci(std::string_view lower_name,
-                                                     const model::InstanceTypeMap& types) {
+                                                     const fetched::InstanceTypeMap& types) {
   return types_where(types, [&](const client::models::InstanceTypeModel& type) {
     return unicode_lower(type.name) == lower_name;
   });
@@ -59,14 +59,14 @@ std::vector<InstanceTypeMatch> find_types_by_name_ci(std::string_view lower_name
 
 std::vector<InstanceTypeMatch> find_types_by_gpu_spec(std::int32_t gpu_count,
                                                       std::string_view lower_gpu,
-                                                      const model::InstanceTypeMap& types) {
+                                                      const fetched::InstanceTypeMap& types) {
   return types_where(types, [&](const client::models::InstanceTypeModel& type) {
     return type.num_gpus == gpu_count && unicode_lower(type.name).contains(lower_gpu);
   });
 }
 
 std::vector<InstanceTypeMatch> resolve_instance_type(std::string_view type_text,
-                                                     const model::InstanceTypeMap& types) {
+                                                     const fetched::InstanceTypeMap& types) {
   if (const auto exact = types.find(std::string(type_text)); exact != types.end())
     return {{exact->first, exact->second}};
   const std::string lower = unicode_lower(type_text);

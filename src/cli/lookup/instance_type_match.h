@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 
 namespace qcli::lookup {
 
@@ -21,15 +21,15 @@ struct InstanceTypeMatch {
 // and kind. Empty when nothing matches. Several matches come in the map's iteration order,
 // which is not defined: whoever shows them must not rely on it.
 std::vector<InstanceTypeMatch> resolve_instance_type(std::string_view type_text,
-                                                     const model::InstanceTypeMap& types);
+                                                     const fetched::InstanceTypeMap& types);
 
 // The types whose lower-case name equals `lower_name`.
 std::vector<InstanceTypeMatch> find_types_by_name_ci(std::string_view lower_name,
-                                                     const model::InstanceTypeMap& types);
+                                                     const fetched::InstanceTypeMap& types);
 
 // The types with `gpu_count` GPUs whose lower-case name contains `lower_gpu`.
 std::vector<InstanceTypeMatch> find_types_by_gpu_spec(std::int32_t gpu_count,
                                                       std::string_view lower_gpu,
-                                                      const model::InstanceTypeMap& types);
+                                                      const fetched::InstanceTypeMap& types);
 
 }  // namespace qcli::lookup

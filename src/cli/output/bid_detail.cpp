@@ -39,7 +39,7 @@ void bid_fields(std::string& out, const client::models::BidModel& bid,
 }  // namespace
 
 std::string bid_detail_text(const client::models::BidModel& bid,
-                            std::span<const model::InstanceEntry> instances,
+                            std::span<const fetched::InstanceEntry> instances,
                             std::chrono::system_clock::time_point now) {
   std::string out = fmt::format("\nBid: {}\n{}\n", escape_controls(bid.name), std::string(40, '='));
   bid_fields(out, bid, now);

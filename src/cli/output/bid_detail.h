@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "client/models/bid_model.h"
 
 namespace qcli::output {
@@ -14,7 +14,7 @@ namespace qcli::output {
 // The whole block, from its leading empty line to its closing one. The instance heading and table
 // appear only when there are instances; the Created line's age is taken against `now`.
 std::string bid_detail_text(const client::models::BidModel& bid,
-                            std::span<const model::InstanceEntry> instances,
+                            std::span<const fetched::InstanceEntry> instances,
                             std::chrono::system_clock::time_point now);
 
 }  // namespace qcli::output

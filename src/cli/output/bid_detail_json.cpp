@@ -20,7 +20,7 @@ nlohmann::json bid_fields_json(const client::models::BidModel& bid) {
 }  // namespace
 
 nlohmann::json bid_detail_json(const client::models::BidModel& bid,
-                               std::span<const model::InstanceEntry> instances) {
+                               std::span<const fetched::InstanceEntry> instances) {
   return {{"bid", bid_fields_json(bid)}, {"instances", instance_json(instances)}};
 }
 

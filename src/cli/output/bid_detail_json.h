@@ -5,13 +5,13 @@
 
 #include <span>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "client/models/bid_model.h"
 
 namespace qcli::output {
 
 // {"bid": {...}, "instances": [...]}; absent bid values are null, no instances an empty array.
 nlohmann::json bid_detail_json(const client::models::BidModel& bid,
-                               std::span<const model::InstanceEntry> instances);
+                               std::span<const fetched::InstanceEntry> instances);
 
 }  // namespace qcli::output

@@ -10,7 +10,7 @@
 namespace qcli::output {
 
 std::vector<BidTableRow> bid_table_rows(std::span<const client::models::BidModel> bids,
-                                        const model::InstanceTypeMap& types,
+                                        const fetched::InstanceTypeMap& types,
                                         const NameMap& creators,
                                         std::chrono::system_clock::time_point now) {
   std::vector<BidTableRow> rows;

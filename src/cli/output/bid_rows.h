@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 #include "cli/output/name_lookup.h"
 #include "client/models/bid_model.h"
 
@@ -26,7 +26,7 @@ struct BidTableRow {
 
 // `creators` maps a bid's created_by value to the name shown for it; ages are taken against `now`.
 std::vector<BidTableRow> bid_table_rows(
-    std::span<const client::models::BidModel> bids, const model::InstanceTypeMap& types,
+    std::span<const client::models::BidModel> bids, const fetched::InstanceTypeMap& types,
     const NameMap& creators,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 

@@ -30,10 +30,10 @@ NameMap key_name_map(std::span<const client::models::NewSshKeyModel> keys) {
   return names;
 }
 
-std::vector<model::InstanceEntry> cluster_instances(const KubernetesClusterModel& cluster,
-                                                    std::span<const model::InstanceEntry> all) {
+std::vector<fetched::InstanceEntry> cluster_instances(const KubernetesClusterModel& cluster,
+                                                      std::span<const fetched::InstanceEntry> all) {
   const FidSet listed(cluster.instances.begin(), cluster.instances.end());
-  std::vector<model::InstanceEntry> picked;
+  std::vector<fetched::InstanceEntry> picked;
   for (const auto& entry : all) {
     if (listed.contains(entry.instance.fid)) picked.push_back(entry);
   }
@@ -67,7 +67,7 @@ void add_sections(std::string& out, const ClusterDetail& detail) {
 
 ClusterDetail cluster_detail(KubernetesClusterModel cluster,
                              std::span<const client::models::NewSshKeyModel> keys,
-                             std::span<const model::InstanceEntry> instances) {
+                             std::span<const fetched::InstanceEntry> instances) {
   ClusterDetail detail;
   detail.key_names = key_name_map(keys);
   detail.instances = cluster_instances(cluster, instances);

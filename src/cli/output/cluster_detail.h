@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "cli/output/name_lookup.h"
 #include "client/models/kubernetes_cluster_model.h"
 #include "client/models/ssh_key_model.h"
@@ -26,9 +26,9 @@ namespace qcli::output {
 
 struct ClusterDetail {
   client::models::KubernetesClusterModel cluster;
-  std::vector<model::InstanceEntry> instances;  // the cluster's, in the order they were listed
-  NameMap key_names;                            // the project's SSH keys, FID to name
-  std::size_t active = 0;                       // how many of `instances` are active
+  std::vector<fetched::InstanceEntry> instances;  // the cluster's, in the order they were listed
+  NameMap key_names;                              // the project's SSH keys, FID to name
+  std::size_t active = 0;                         // how many of `instances` are active
 };
 
 // The facts shown of `cluster`, with its SSH keys named from `keys` and its instances picked out
@@ -36,7 +36,7 @@ struct ClusterDetail {
 // the total shown stays the length of the cluster's own list.
 ClusterDetail cluster_detail(client::models::KubernetesClusterModel cluster,
                              std::span<const client::models::NewSshKeyModel> keys,
-                             std::span<const model::InstanceEntry> instances);
+                             std::span<const fetched::InstanceEntry> instances);
 
 // The labelled block, each value starting in column 19; the age measured against `now`.
 std::string cluster_detail_text(const ClusterDetail& detail,

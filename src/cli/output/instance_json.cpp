@@ -16,7 +16,7 @@ nlohmann::json instance_json_object(const client::models::InstanceModel& instanc
   };
 }
 
-nlohmann::json instance_json(std::span<const model::InstanceEntry> entries) {
+nlohmann::json instance_json(std::span<const fetched::InstanceEntry> entries) {
   auto array = nlohmann::json::array();
   for (const auto& entry : entries) array.push_back(instance_json_object(entry.instance));
   return array;

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "client/models/instance_model.h"
 
 namespace qcli::output {
@@ -13,6 +13,6 @@ namespace qcli::output {
 nlohmann::json instance_json_object(const client::models::InstanceModel& instance);
 
 // An array of one object per entry, in order.
-nlohmann::json instance_json(std::span<const model::InstanceEntry> entries);
+nlohmann::json instance_json(std::span<const fetched::InstanceEntry> entries);
 
 }  // namespace qcli::output

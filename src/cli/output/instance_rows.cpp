@@ -6,7 +6,7 @@
 
 namespace qcli::output {
 
-std::vector<InstanceTableRow> instance_table_rows(std::span<const model::InstanceEntry> entries) {
+std::vector<InstanceTableRow> instance_table_rows(std::span<const fetched::InstanceEntry> entries) {
   std::vector<InstanceTableRow> rows;
   rows.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {

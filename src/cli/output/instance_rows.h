@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 
 namespace qcli::output {
 
@@ -22,6 +22,6 @@ struct InstanceTableRow {
 };
 
 // One row per entry, numbered from 0.
-std::vector<InstanceTableRow> instance_table_rows(std::span<const model::InstanceEntry> entries);
+std::vector<InstanceTableRow> instance_table_rows(std::span<const fetched::InstanceEntry> entries);
 
 }  // namespace qcli::output

@@ -26,7 +26,7 @@ bool is_active(InstanceStatus status) {
   return status <= InstanceStatus::StatusRunning;
 }
 
-FidSet active_instance_fids(std::span<const model::InstanceEntry> entries) {
+FidSet active_instance_fids(std::span<const fetched::InstanceEntry> entries) {
   FidSet active;
   for (const auto& entry : entries) {
     if (is_active(entry.instance.status)) active.insert(entry.instance.fid);

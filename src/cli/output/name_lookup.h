@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "client/models/kubernetes_cluster_model.h"
 #include "client/models/project_model.h"
 #include "client/models/statuses.h"
@@ -29,7 +29,7 @@ NameMap project_names(std::span<const client::models::ProjectModel> projects);
 bool is_active(client::models::InstanceStatus status);
 
 // FIDs of the active instances among `entries`.
-FidSet active_instance_fids(std::span<const model::InstanceEntry> entries);
+FidSet active_instance_fids(std::span<const fetched::InstanceEntry> entries);
 
 // How many elements of the cluster's instance list are in `active`, duplicates counted.
 std::size_t active_instance_count(const client::models::KubernetesClusterModel& cluster,

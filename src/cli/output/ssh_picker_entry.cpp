@@ -8,7 +8,7 @@ namespace qcli::output {
 
 using client::models::InstanceStatus;
 
-std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
+std::optional<SshPickerEntry> ssh_picker_entry(fetched::InstanceEntry entry,
                                                DroppedStatuses& dropped) {
   const InstanceStatus status = entry.instance.status;
   if (status == InstanceStatus::StatusTerminated || status == InstanceStatus::StatusError) {
@@ -19,7 +19,8 @@ std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
                         status == InstanceStatus::StatusRunning};
 }
 
-SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::InstanceEntry>> projects) {
+SshPickerCandidates ssh_picker_candidates(
+    std::vector<std::vector<fetched::InstanceEntry>> projects) {
   SshPickerCandidates candidates;
   for (auto& project : projects) {
     for (auto& entry : project) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "client/models/instance_model.h"
 
 namespace qcli::output {
@@ -23,7 +23,7 @@ using DroppedStatuses = std::set<client::models::InstanceStatus>;
 
 // Terminated and failed instances are left out, their status noted in `dropped`; every other
 // instance is a candidate, selectable exactly when it is running.
-std::optional<SshPickerEntry> ssh_picker_entry(model::InstanceEntry entry,
+std::optional<SshPickerEntry> ssh_picker_entry(fetched::InstanceEntry entry,
                                                DroppedStatuses& dropped);
 
 struct SshPickerCandidates {
@@ -32,6 +32,7 @@ struct SshPickerCandidates {
 };
 
 // The instances of every project, in project order, as candidates in recency order.
-SshPickerCandidates ssh_picker_candidates(std::vector<std::vector<model::InstanceEntry>> projects);
+SshPickerCandidates ssh_picker_candidates(
+    std::vector<std::vector<fetched::InstanceEntry>> projects);
 
 }  // namespace qcli::output

@@ -11,14 +11,14 @@ namespace qcli::output {
 namespace {
 
 std::string gpu_part(const client::models::InstanceModel& instance,
-                     const model::InstanceTypeMap& types) {
+                     const fetched::InstanceTypeMap& types) {
   const auto type = types.find(instance.instance_type);
   if (type == types.end() || type->second.num_gpus <= 0) return {};
   return fmt::format(" | {}x {}", type->second.num_gpus,
                      term::escape_controls(type->second.gpu_type));
 }
 
-std::string picker_line(const SshPickerEntry& entry, const model::InstanceTypeMap& types,
+std::string picker_line(const SshPickerEntry& entry, const fetched::InstanceTypeMap& types,
                         std::chrono::system_clock::time_point now) {
   const auto& instance = entry.instance;
   using term::escape_controls;
@@ -36,7 +36,7 @@ std::string picker_line(const SshPickerEntry& entry, const model::InstanceTypeMa
 
 std::vector<std::string> ssh_picker_lines(std::span<const SshPickerEntry> entries,
                                           std::span<const std::size_t> positions,
-                                          const model::InstanceTypeMap& types,
+                                          const fetched::InstanceTypeMap& types,
                                           std::chrono::system_clock::time_point now) {
   std::vector<std::string> lines;
   lines.reserve(positions.size());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 #include "cli/output/ssh_picker_entry.h"
 
 namespace qcli::output {
@@ -18,7 +18,7 @@ namespace qcli::output {
 // in " [unavailable]". Positions past the end of `entries` are skipped; ages against `now`.
 std::vector<std::string> ssh_picker_lines(
     std::span<const SshPickerEntry> entries, std::span<const std::size_t> positions,
-    const model::InstanceTypeMap& types,
+    const fetched::InstanceTypeMap& types,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace qcli::output

@@ -47,7 +47,7 @@ std::vector<std::size_t> stale_record_indices(std::span<const SshPickerEntry> en
 
 SshPickerView ssh_picker_view(std::span<const SshPickerEntry> entries,
                               std::span<const std::size_t> stale, bool show_old,
-                              const model::InstanceTypeMap& types,
+                              const fetched::InstanceTypeMap& types,
                               std::chrono::system_clock::time_point now) {
   SshPickerView view;
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_type_map.h"
+#include "cli/fetched/records.h"
 #include "cli/output/ssh_picker_entry.h"
 
 namespace qcli::output {
@@ -33,7 +33,7 @@ struct SshPickerView {
 // stale entries, the grey line offering to show them or to hide them again.
 SshPickerView ssh_picker_view(std::span<const SshPickerEntry> entries,
                               std::span<const std::size_t> stale, bool show_old,
-                              const model::InstanceTypeMap& types,
+                              const fetched::InstanceTypeMap& types,
                               std::chrono::system_clock::time_point now);
 
 }  // namespace qcli::output

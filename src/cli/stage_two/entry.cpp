@@ -18,7 +18,7 @@
 namespace {
 
 // What one call ends with: a status, or an error text that is a fault or the command's failure.
-struct Outcome {
+struct CommandReport {
   int status = 0;
   std::optional<std::string> error;
   bool fault = false;
@@ -28,25 +28,25 @@ boost::asio::awaitable<qcli::CommandResult<int>> run_future(std::vector<std::str
   co_return co_await qcli::run_command(std::move(argv));
 }
 
-// The runtime is gone before the outcome is returned, whatever the command left behind.
-Outcome run_with_runtime(std::vector<std::string> argv) {
+// The runtime is gone before the report is returned, whatever the command left behind.
+CommandReport run_with_runtime(std::vector<std::string> argv) {
   std::optional<qcli::Runtime> runtime;
   try {
     runtime.emplace();
   } catch (const std::system_error& e) {
-    return Outcome{.error = e.what()};
+    return CommandReport{.error = e.what()};
   }
   std::exception_ptr fault;
   try {
     qcli::CommandResult<int> result = runtime->block_on(run_future(std::move(argv)));
     runtime.reset();
-    if (!result) return Outcome{.error = result.error().message()};
-    return Outcome{.status = *result};
+    if (!result) return CommandReport{.error = result.error().message()};
+    return CommandReport{.status = *result};
   } catch (...) {
     fault = std::current_exception();
   }
   runtime.reset();
-  return Outcome{.error = qcli::report_fault(fault), .fault = true};
+  return CommandReport{.error = qcli::report_fault(fault), .fault = true};
 }
 
 // A copy the caller releases with free(); null when memory ran out.
@@ -67,11 +67,11 @@ extern "C" __attribute__((visibility("default"))) void qcli_run_command(int argc
   *message = nullptr;
   *fault = 0;
   try {
-    Outcome outcome = run_with_runtime(std::vector<std::string>(argv, argv + argc));
-    *status = outcome.status;
-    if (!outcome.error) return;
-    *message = malloc_copy(*outcome.error);
-    *fault = outcome.fault || *message == nullptr;
+    CommandReport report = run_with_runtime(std::vector<std::string>(argv, argv + argc));
+    *status = report.status;
+    if (!report.error) return;
+    *message = malloc_copy(*report.error);
+    *fault = report.fault || *message == nullptr;
   } catch (...) {  // only std::bad_alloc can come this far
     *fault = 1;
   }

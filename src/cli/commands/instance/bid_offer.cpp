@@ -18,7 +18,8 @@ std::vector<std::string> distinct_sorted(std::vector<std::string> names) {
   return names;
 }
 
-std::string unknown_type_message(std::string_view type_text, const model::InstanceTypeMap& types) {
+std::string unknown_type_message(std::string_view type_text,
+                                 const fetched::InstanceTypeMap& types) {
   std::vector<std::string> names;
   names.reserve(types.size());
   for (const auto& [fid, type] : types) names.push_back(type.name);
@@ -72,7 +73,7 @@ std::vector<std::string> regions_offering_types(
 }
 
 CommandResult<BidOffer> choose_bid_offer(std::string_view type_text, std::string_view region,
-                                         const model::InstanceTypeMap& types,
+                                         const fetched::InstanceTypeMap& types,
                                          const std::vector<models::AuctionModel>& availability) {
   const auto matches = lookup::resolve_instance_type(type_text, types);
   if (matches.empty()) return command_error(unknown_type_message(type_text, types));

@@ -32,7 +32,7 @@ std::vector<std::string> regions_offering_types(
 // The one offer that `type_text` names in `region`; an unknown type, a type offered elsewhere or
 // nowhere, and several offers are each refused with their own message.
 CommandResult<BidOffer> choose_bid_offer(
-    std::string_view type_text, std::string_view region, const model::InstanceTypeMap& types,
+    std::string_view type_text, std::string_view region, const fetched::InstanceTypeMap& types,
     const std::vector<client::models::AuctionModel>& availability);
 
 }  // namespace qcli::commands

@@ -161,7 +161,7 @@ api::Task<void> place_bid(const client::ApiSettings& settings, const args::Insta
 
 }  // namespace
 
-Outcome instance_create_command(args::InstanceCreateArgs args) {
+api::Task<void> instance_create_command(args::InstanceCreateArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
 

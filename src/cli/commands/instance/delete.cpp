@@ -74,7 +74,7 @@ api::Task<Bids> fetch_bids(const ApiSettings& settings, std::string fetching_lin
 }
 
 // Cancels the targets one after the other; a failure is reported and the rest still go.
-Outcome cancel_each(const ApiSettings& settings, std::span<const BidModel> targets) {
+api::Task<void> cancel_each(const ApiSettings& settings, std::span<const BidModel> targets) {
   std::size_t cancelled = 0;
   for (const BidModel& bid : targets) {
     const std::string name = escape_controls(bid.name);
@@ -120,7 +120,7 @@ BulkSelection active_bids_matching(std::string pattern) {
           }};
 }
 
-Outcome cancel_in_bulk(ApiSettings settings, BulkSelection selection, bool yes) {
+api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bool yes) {
   auto bids = co_await fetch_bids(settings, selection.fetching_line);
   QCLI_CO_TRY(bids);
   std::erase_if(*bids, std::not_fn(selection.keep));
@@ -137,7 +137,7 @@ Outcome cancel_in_bulk(ApiSettings settings, BulkSelection selection, bool yes) 
   co_return co_await cancel_each(settings, *bids);
 }
 
-Outcome cancel_one(ApiSettings settings, BidModel bid, bool yes) {
+api::Task<void> cancel_one(ApiSettings settings, BidModel bid, bool yes) {
   const std::string name = escape_controls(bid.name);
   if (auto written = term::write_stdout("\nBid to delete:\n" + bid_detail_block(bid) + "\n");
       !written) {
@@ -189,7 +189,7 @@ api::Task<BidModel> single_target(const ApiSettings& settings,
 
 }  // namespace
 
-Outcome instance_delete_command(args::InstanceDeleteArgs args) {
+api::Task<void> instance_delete_command(args::InstanceDeleteArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
 

@@ -52,22 +52,22 @@ api::Task<models::BidModel> choose_bid(const client::ApiSettings& settings,
 
 // The project's instances that the bid lists, in the order the service returned them. The
 // instance's own bid field is not consulted: the bid's list decides.
-void keep_bid_instances(std::vector<model::InstanceEntry>& entries, const models::BidModel& bid) {
+void keep_bid_instances(std::vector<fetched::InstanceEntry>& entries, const models::BidModel& bid) {
   const std::unordered_set<std::string> fids(bid.instances.begin(), bid.instances.end());
-  std::erase_if(entries, [&](const model::InstanceEntry& entry) {
+  std::erase_if(entries, [&](const fetched::InstanceEntry& entry) {
     return !fids.contains(entry.instance.fid);
   });
 }
 
 std::string details(const args::InstanceInfoArgs& args, const models::BidModel& bid,
-                    const std::vector<model::InstanceEntry>& instances) {
+                    const std::vector<fetched::InstanceEntry>& instances) {
   if (args.json) return output::pretty_json(output::bid_detail_json(bid, instances));
   return output::bid_detail_text(bid, instances, std::chrono::system_clock::now());
 }
 
 }  // namespace
 
-Outcome instance_info_command(args::InstanceInfoArgs args) {
+api::Task<void> instance_info_command(args::InstanceInfoArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();

@@ -34,14 +34,14 @@ void drop_terminated(std::vector<models::BidModel>& bids) {
 }
 
 std::string bid_table(const std::vector<models::BidModel>& bids,
-                      const model::InstanceTypeMap& types, const output::NameMap& creators) {
+                      const fetched::InstanceTypeMap& types, const output::NameMap& creators) {
   std::string text = output::render_row_table(output::bid_table_rows(bids, types, creators));
   text += fmt::format("\nTotal: {} bid(s)\n", bids.size());
   return text;
 }
 
 std::string listing(const args::InstanceListArgs& args, const std::vector<models::BidModel>& bids,
-                    const model::InstanceTypeMap& types, const output::NameMap& creators) {
+                    const fetched::InstanceTypeMap& types, const output::NameMap& creators) {
   if (args.json) {
     const nlohmann::json document = {{"bids", output::bid_json(bids, creators)}};
     return output::pretty_json(document);
@@ -54,7 +54,7 @@ std::string listing(const args::InstanceListArgs& args, const std::vector<models
 
 }  // namespace
 
-Outcome instance_list_command(args::InstanceListArgs args) {
+api::Task<void> instance_list_command(args::InstanceListArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   std::optional<std::string> status;

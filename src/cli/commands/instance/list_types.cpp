@@ -18,7 +18,7 @@ namespace {
 
 namespace models = client::models;
 
-const models::InstanceTypeModel* type_of(const model::InstanceTypeMap& types,
+const models::InstanceTypeModel* type_of(const fetched::InstanceTypeMap& types,
                                          const models::AuctionModel& auction) {
   auto found = types.find(auction.instance_type);
   return found == types.end() ? nullptr : &found->second;
@@ -26,7 +26,7 @@ const models::InstanceTypeModel* type_of(const model::InstanceTypeMap& types,
 
 // The availability record joined with its type; absent when the service did not list the type.
 std::optional<output::AvailabilityEntry> join_type_with_auction(
-    const model::InstanceTypeMap& types, const models::AuctionModel& auction) {
+    const fetched::InstanceTypeMap& types, const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
   return output::AvailabilityEntry{type->name,
@@ -41,7 +41,7 @@ std::optional<output::AvailabilityEntry> join_type_with_auction(
                                    auction.capacity};
 }
 
-std::optional<nlohmann::json> availability_json(const model::InstanceTypeMap& types,
+std::optional<nlohmann::json> availability_json(const fetched::InstanceTypeMap& types,
                                                 const models::AuctionModel& auction) {
   const models::InstanceTypeModel* type = type_of(types, auction);
   if (type == nullptr) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<nlohmann::json> availability_json(const model::InstanceTypeMap& ty
                         {"win_price", output::text_or_null(auction.lowest_allocated_price)}};
 }
 
-std::string availability_table(const model::InstanceTypeMap& types,
+std::string availability_table(const fetched::InstanceTypeMap& types,
                                const std::vector<models::AuctionModel>& availability, bool verbose,
                                std::size_t& count) {
   std::vector<output::AvailabilityEntry> entries;
@@ -78,7 +78,7 @@ std::string availability_table(const model::InstanceTypeMap& types,
 
 }  // namespace
 
-Outcome instance_list_types_command(args::InstanceListTypesArgs args) {
+api::Task<void> instance_list_types_command(args::InstanceListTypesArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   QCLI_CO_TRY(term::write_stdout("Fetching instance types...\n"));

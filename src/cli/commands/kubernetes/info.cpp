@@ -23,7 +23,7 @@ namespace {
 namespace models = client::models;
 
 // The project's SSH keys and instances, awaited together.
-api::Task<std::tuple<std::vector<models::NewSshKeyModel>, std::vector<model::InstanceEntry>>>
+api::Task<std::tuple<std::vector<models::NewSshKeyModel>, std::vector<fetched::InstanceEntry>>>
 k8s_info_fetch_join(client::ApiSettings settings, std::string project) {
   return api::join_each(api::list_ssh_keys(settings, project),
                         api::list_instances(settings, project));
@@ -31,7 +31,7 @@ k8s_info_fetch_join(client::ApiSettings settings, std::string project) {
 
 }  // namespace
 
-Outcome k8s_info_command(args::K8sInfoArgs args) {
+api::Task<void> k8s_info_command(args::K8sInfoArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();

@@ -34,8 +34,9 @@ std::vector<models::KubernetesClusterModel> concatenate(
   return clusters;
 }
 
-output::FidSet active_instances(const std::vector<std::vector<model::InstanceEntry>>& per_project) {
-  std::vector<model::InstanceEntry> all;
+output::FidSet active_instances(
+    const std::vector<std::vector<fetched::InstanceEntry>>& per_project) {
+  std::vector<fetched::InstanceEntry> all;
   for (const auto& entries : per_project) all.insert(all.end(), entries.begin(), entries.end());
   return output::active_instance_fids(all);
 }
@@ -58,7 +59,7 @@ std::string listing(const args::K8sListArgs& args,
 
 }  // namespace
 
-Outcome k8s_list_command(args::K8sListArgs args) {
+api::Task<void> k8s_list_command(args::K8sListArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));

@@ -106,7 +106,7 @@ std::string announce_line(const models::KubernetesClusterModel& cluster,
 
 }  // namespace
 
-Outcome k8s_ssh_command(args::K8sSshArgs args) {
+api::Task<void> k8s_ssh_command(args::K8sSshArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();

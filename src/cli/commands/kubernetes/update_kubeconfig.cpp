@@ -144,7 +144,7 @@ api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::st
 
 }  // namespace
 
-Outcome k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
+api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
   auto settings = api::build_api_config();
   QCLI_CO_TRY(settings);
   auto target = co_await find_target(args, *settings);

@@ -50,8 +50,8 @@ TEST(RegionsOfferingTypes, EachRegionOnceInListOrderForTheGivenTypesOnly) {
 }
 
 TEST(ChooseBidOffer, OneOfferWinsEvenWhenOtherMatchesAreOfferedElsewhere) {
-  const model::InstanceTypeMap types{{"it_x", type("it_x", "x.8x")},
-                                     {"it_y", type("it_y", "y.8x")}};
+  const fetched::InstanceTypeMap types{{"it_x", type("it_x", "x.8x")},
+                                       {"it_y", type("it_y", "y.8x")}};
   // "8x" names both types; only it_x is offered in eu-west-1.
   auto offer = choose_bid_offer("8x", "eu-west-1", types, kAvailability);
   ASSERT_TRUE(offer) << offer.error().message();

@@ -14,8 +14,8 @@
 namespace qcli::lookup {
 namespace {
 
-model::InstanceTypeMap catalogue() {
-  model::InstanceTypeMap types;
+fetched::InstanceTypeMap catalogue() {
+  fetched::InstanceTypeMap types;
   auto add = [&](std::string fid, std::string name, std::int32_t gpus) {
     client::models::InstanceTypeModel type;
     type.fid = fid;

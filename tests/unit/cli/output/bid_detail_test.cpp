@@ -22,7 +22,7 @@ BidModel detailed_bid() {
   return b;
 }
 
-std::vector<model::InstanceEntry> two_instances() {
+std::vector<fetched::InstanceEntry> two_instances() {
   auto first = entry("i1", InstanceStatus::StatusRunning);
   first.instance.ssh_destination = "203.0.113.7";
   first.instance.private_ip = "10.0.0.7";

@@ -36,7 +36,7 @@ ClusterDetail full_detail() {
   auto running = entry("i1", InstanceStatus::StatusRunning);
   running.instance.ssh_destination = "203.0.113.7";
   running.instance.private_ip = "10.0.0.7";
-  const std::vector<model::InstanceEntry> project_instances = {
+  const std::vector<fetched::InstanceEntry> project_instances = {
       running, entry("i3", InstanceStatus::StatusRunning),
       entry("i2", InstanceStatus::StatusStopping)};
   const std::vector<NewSshKeyModel> keys = {key("sshkey_a", "laptop"), key("sshkey_b", "ci")};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model/instance_entry.h"
+#include "cli/fetched/records.h"
 #include "client/models/bid_model.h"
 #include "client/models/instance_type_model.h"
 #include "client/models/kubernetes_cluster_model.h"
@@ -67,7 +67,7 @@ inline InstanceModel instance(std::string fid, InstanceStatus status) {
   return i;
 }
 
-inline model::InstanceEntry entry(std::string fid, InstanceStatus status) {
+inline fetched::InstanceEntry entry(std::string fid, InstanceStatus status) {
   return {instance(std::move(fid), status), "proj_a"};
 }
 

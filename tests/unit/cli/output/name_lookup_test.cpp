@@ -21,7 +21,7 @@ TEST(NamesForFids, OneNamePerFidInOrderWithUnknownGaps) {
 }
 
 TEST(ActiveInstanceFids, NewThroughRunningAreActive) {
-  std::vector<model::InstanceEntry> entries;
+  std::vector<fetched::InstanceEntry> entries;
   for (int s = 0; s <= static_cast<int>(InstanceStatus::StatusError); ++s) {
     entries.push_back(entry("i" + std::to_string(s), static_cast<InstanceStatus>(s)));
   }

@@ -84,8 +84,8 @@ TEST(SshPickerLines, GpuPartAgeAndUnavailableInRed) {
   unknown_type.instance_type = "it_gone";
   const std::vector<SshPickerEntry> entries = {
       {running, "proj_a", true}, {stopped, "proj_a", false}, {unknown_type, "proj_a", true}};
-  const model::InstanceTypeMap types = {{"it_gpu", instance_type("it_gpu", "8xh100", 8, "H100")},
-                                        {"it_cpu", instance_type("it_cpu", "c64", 0, "none")}};
+  const fetched::InstanceTypeMap types = {{"it_gpu", instance_type("it_gpu", "8xh100", 8, "H100")},
+                                          {"it_cpu", instance_type("it_cpu", "c64", 0, "none")}};
   const std::vector<std::size_t> positions = {1, 0, 7, 2};  // display order; 7 is out of range
 
   EXPECT_EQ(ssh_picker_lines(entries, positions, types, test_now()),

@@ -65,9 +65,9 @@ TEST(SshPickerCandidates, AllProjectsInRecencyOrderWithTiesInProjectOrder) {
                std::string project) {
     auto made = instance(std::move(fid), status);
     made.created_at = std::move(created_at);
-    return model::InstanceEntry{made, std::move(project)};
+    return fetched::InstanceEntry{made, std::move(project)};
   };
-  std::vector<std::vector<model::InstanceEntry>> projects = {
+  std::vector<std::vector<fetched::InstanceEntry>> projects = {
       {at("a_old", R, "2024-01-01T00:00:00Z", "pa"),
        at("a_err", InstanceStatus::StatusError, "2024-09-01T00:00:00Z", "pa"),
        at("a_tie", S, "2024-03-01T00:00:00Z", "pa")},
@@ -117,7 +117,7 @@ TEST(SshPickerView, StaleEntriesHiddenBehindAGreyToggleLine) {
   const std::vector<SshPickerEntry> entries = {
       candidate("run", R, "2024-06-15T10:00:00Z"), candidate("old1", S, "2024-06-01T12:00:00Z"),
       candidate("new", S, "2024-06-15T11:00:00Z"), candidate("old2", S, "2024-05-15T12:00:00Z")};
-  const model::InstanceTypeMap types;
+  const fetched::InstanceTypeMap types;
   const auto line = [&](std::size_t i) {
     const Indices one = {i};
     return ssh_picker_lines(entries, one, types, test_now()).front();

@@ -30,7 +30,7 @@ TEST(BidTableRows, LooksUpTypeAndCreatorWithFallbacks) {
   unknown.instance_type = "it_gone";
   unknown.created_by = "member_nameless";
   unknown.region.reset();
-  const model::InstanceTypeMap types = {{"it_a", instance_type("it_a", "8xh100", 8, "H100")}};
+  const fetched::InstanceTypeMap types = {{"it_a", instance_type("it_a", "8xh100", 8, "H100")}};
   const NameMap creators = {{"member_a", "alice"}};
 
   const auto rows = bid_table_rows(std::vector{known, unknown}, types, creators, test_now());
@@ -110,7 +110,7 @@ TEST(RowsOfHostileServiceTexts, ShowControlsAndKeepOurColours) {
   b.name = with("n");
   b.region = with("r");
   b.created_by = with("member_gone");
-  const model::InstanceTypeMap types = {{"it_a", instance_type("it_a", with("t"), 8, "H100")}};
+  const fetched::InstanceTypeMap types = {{"it_a", instance_type("it_a", with("t"), 8, "H100")}};
   EXPECT_EQ(cells_of(bid_table_rows(std::vector{b}, types, {}, test_now())[0]),
             (std::vector<std::string>{shown("n"), shown("t"), shown("r"), "\x1b[33mOpen\x1b[0m",
                                       "0/1", shown("member_gone"), "1h 0m ago"}));
@@ -142,7 +142,7 @@ TEST(RowsOfHostileServiceTexts, ShowControlsAndKeepOurColours) {
 }
 
 TEST(RenderRowTable, HeadersFollowTheRowType) {
-  const auto table = render_row_table(instance_table_rows(std::vector<model::InstanceEntry>{}));
+  const auto table = render_row_table(instance_table_rows(std::vector<fetched::InstanceEntry>{}));
   EXPECT_EQ(table,
             "╭───┬──────┬────────┬─────┬────────────╮\n"
             "│ # │ Name │ Status │ SSH │ Private IP │\n"
