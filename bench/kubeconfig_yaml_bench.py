@@ -1,9 +1,8 @@
 """Reading and writing a kubeconfig of 500 clusters, users and contexts with their certificate data
-inline (about 2.5 MB): our reader plus writer (build/bench/bench/kubeconfig_yaml_bench, timing inside
-its process; the reader in sections and the writer in parts over a pool of one thread per core, and
-also timed as one read and through one writer) against PyYAML's libyaml-backed CSafeLoader plus
-CSafeDumper on the same text, timed in this process. Medians of interleaved runs; the goal is ours
-at least 3x faster.
+inline (about 2.5 MB): our reader plus writer (build/bench/bench/kubeconfig_yaml_bench, one read and
+one write on one thread, timed inside its process) against PyYAML's libyaml-backed CSafeLoader plus
+CSafeDumper on the same text, timed in this process. Medians of interleaved runs; the figure is the
+ratio, with no goal: both sides spend most of their time in libyaml.
 
 The file is generated at run time into a temporary directory: the same bytes on every run."""
 
@@ -25,7 +24,6 @@ OURS = ROOT / "build/bench/bench/kubeconfig_yaml_bench"
 RUNS = int(os.environ.get("BENCH_RUNS", "9"))
 OURS_ROUNDS_PER_RUN = 5
 ENTRIES = 500
-GOAL = 3.0
 
 REGIONS = ["us-central1-a", "us-east1-b", "eu-west4-a", "asia-northeast1-c"]
 NAMESPACES = ["default", "training", "inference", "kube-system", "ml-research"]
@@ -96,8 +94,7 @@ def ours(path):
         sys.exit(f"kubeconfig_yaml_bench: {OURS.name} failed ({out.returncode}): {out.stderr[-400:]}")
     fields = out.stdout.split()
     figures = {name: float(value) for name, value in zip(fields[::2], fields[1::2])}
-    return (figures["read_ms"] / 1000, figures["write_ms"] / 1000, int(figures["written_bytes"]),
-            figures["one_writer_write_ms"] / 1000, figures["whole_read_ms"] / 1000)
+    return figures["read_ms"] / 1000, figures["write_ms"] / 1000, int(figures["written_bytes"])
 
 
 def pyyaml(text):
@@ -123,12 +120,10 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         path = Path(tmp) / "config"
         path.write_text(text)
-        ours_runs, theirs_runs, one_writer_runs, whole_read_runs = [], [], [], []
+        ours_runs, theirs_runs = [], []
         for _ in range(RUNS):
-            *seconds, ours_bytes, one_writer, whole_read = ours(path)
+            *seconds, ours_bytes = ours(path)
             ours_runs.append(seconds)
-            one_writer_runs.append(one_writer)
-            whole_read_runs.append(whole_read)
             *seconds, theirs_bytes = pyyaml(text)
             theirs_runs.append(seconds)
     ours_read, ours_write, ours_median = medians(ours_runs)
@@ -136,15 +131,11 @@ def main():
     ratio = theirs_median / ours_median
     print(f"kubeconfig of {ENTRIES} clusters, users and contexts: {len(text.encode()) / 1e6:.2f} MB; "
           f"medians of {RUNS} interleaved runs (ours: median of {OURS_ROUNDS_PER_RUN} rounds per run)")
-    print(f"  ours (read + write):              {ours_median * 1000:7.1f} ms  "
+    print(f"  ours (read + write, one thread):  {ours_median * 1000:7.1f} ms  "
           f"(read {ours_read * 1000:.1f}, write {ours_write * 1000:.1f}; writes {ours_bytes} bytes)")
-    print(f"  ours, read whole on one thread:   {statistics.median(whole_read_runs) * 1000:7.1f} ms  "
-          f"(in sections on {os.cpu_count()} threads: {ours_read * 1000:.1f})")
-    print(f"  ours, write through one writer:   {statistics.median(one_writer_runs) * 1000:7.1f} ms  "
-          f"(in parts on {os.cpu_count()} threads: {ours_write * 1000:.1f})")
     print(f"  PyYAML CSafeLoader + CSafeDumper: {theirs_median * 1000:7.1f} ms  "
           f"(load {theirs_read * 1000:.1f}, dump {theirs_write * 1000:.1f}; writes {theirs_bytes} bytes)")
-    print(f"  ratio {ratio:.2f}x (goal >= {GOAL:.0f}x): {'met' if ratio >= GOAL else 'MISSED'}")
+    print(f"  ratio {ratio:.2f}x (PyYAML's time over ours, both on one thread)")
 
 
 if __name__ == "__main__":

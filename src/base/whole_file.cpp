@@ -38,4 +38,9 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
   return text;
 }
 
+bool path_exists(const std::filesystem::path& path) {
+  struct stat metadata;
+  return ::stat(path.c_str(), &metadata) == 0;
+}
+
 }  // namespace qcli::base

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/spread.h"
 #include "cli/kubeconfig/kubeconfig.h"
 #include "cli/kubeconfig/yaml_error.h"
 
@@ -19,16 +18,12 @@ enum class NullLists { refused, read_as_empty };
 // A document as text or as raw bytes (UTF-8, or UTF-16 with a byte order mark). No document at all
 // and an empty root read as the empty configuration; a second document, a root that is neither a
 // mapping nor empty, a named key written twice, a missing required key or a value of the wrong
-// shape refuse the whole document. A large document may be read in parts through `spread`; the
-// outcome is the same either way.
+// shape refuse the whole document.
 std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(
-    std::string_view document, NullLists null_lists = NullLists::refused,
-    const base::Spread& spread = base::run_in_turn);
+    std::string_view document, NullLists null_lists = NullLists::refused);
 
 // The whole document in block style: named keys first in their fixed order, then the extra keys
-// in key order; "current-context" even when empty. A large one may be written in parts through
-// `spread`; the text is the same either way.
-std::expected<std::string, YamlError> serialize_kube_config(
-    const KubeConfig& config, const base::Spread& spread = base::run_in_turn);
+// in key order; "current-context" even when empty.
+std::expected<std::string, YamlError> serialize_kube_config(const KubeConfig& config);
 
 }  // namespace qcli::kubeconfig

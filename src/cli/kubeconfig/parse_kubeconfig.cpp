@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +15,6 @@
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/kubeconfig/yaml_document.h"
 #include "cli/kubeconfig/yaml_scalar.h"
-#include "cli/kubeconfig/yaml_sections.h"
 #include "cli/kubeconfig/yaml_value_reading.h"
 
 namespace qcli::kubeconfig {
@@ -62,8 +60,8 @@ bool is_plain_null(const YamlNode& node) {
 
 class RecordReader {
  public:
-  RecordReader(const YamlDocument& document, NullLists null_lists, const base::Spread& spread)
-      : document_(document), null_lists_(null_lists), spread_(spread) {}
+  RecordReader(const YamlDocument& document, NullLists null_lists)
+      : document_(document), null_lists_(null_lists) {}
 
   Status kube_config(YamlNodeId id, KubeConfig& out) const {
     auto values = split_keys(id, "the document", kConfigKeys, &out.extra);
@@ -220,71 +218,25 @@ class RecordReader {
                     node);
     }
     out.resize(node.children.size());
-    if (node.children.size() < 2 * kEntriesPerJob) {
-      return read_entries(node.children, 0, out.size(), out, read_entry).status;
-    }
-    return read_entries_at_once(node.children, out, read_entry);
-  }
-
-  // What reading a run of entries came to: the first refusal, or a fault to rethrow.
-  struct RunOutcome {
-    Status status;
-    std::exception_ptr fault;
-  };
-
-  template <class Entry>
-  RunOutcome read_entries(const std::vector<YamlNodeId>& items, std::size_t begin, std::size_t end,
-                          std::vector<Entry>& out,
-                          Status (RecordReader::*read_entry)(YamlNodeId, Entry&) const) const {
-    for (std::size_t i = begin; i < end; ++i) {
-      if (Status status = (this->*read_entry)(items[i], out[i]); !status) return {status, {}};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (Status status = (this->*read_entry)(node.children[i], out[i]); !status) return status;
     }
     return {};
   }
-
-  // Runs of entries read through the spread. The first refusal in list order is the one reported,
-  // as when they are read one after the other.
-  template <class Entry>
-  Status read_entries_at_once(const std::vector<YamlNodeId>& items, std::vector<Entry>& out,
-                              Status (RecordReader::*read_entry)(YamlNodeId, Entry&) const) const {
-    const std::size_t runs = (items.size() + kEntriesPerJob - 1) / kEntriesPerJob;
-    std::vector<RunOutcome> outcomes(runs);
-    spread_(runs, [&](std::size_t run) {
-      const std::size_t begin = run * kEntriesPerJob;
-      const std::size_t end = std::min(items.size(), begin + kEntriesPerJob);
-      try {
-        outcomes[run] = read_entries(items, begin, end, out, read_entry);
-      } catch (...) {  // out of memory, rethrown on the reading thread below
-        outcomes[run].fault = std::current_exception();
-      }
-    });
-    for (RunOutcome& outcome : outcomes) {
-      if (outcome.fault) std::rethrow_exception(outcome.fault);
-      if (!outcome.status) return std::move(outcome.status);
-    }
-    return {};
-  }
-
-  // Small enough that a long list spreads over every worker, large enough that a job outweighs
-  // handing it over.
-  static constexpr std::size_t kEntriesPerJob = 32;
 
   const YamlDocument& document_;
   NullLists null_lists_;
-  const base::Spread& spread_;
 };
 
 }  // namespace
 
 std::expected<KubeConfig, YamlError> parse_kubeconfig_yaml(std::string_view document,
-                                                           NullLists null_lists,
-                                                           const base::Spread& spread) {
-  auto yaml = read_yaml_document(document, spread);
+                                                           NullLists null_lists) {
+  auto yaml = read_yaml_document(document);
   QCLI_TRY(yaml);
   KubeConfig config;
   if (!yaml->root) return config;
-  if (Status status = RecordReader(*yaml, null_lists, spread).kube_config(*yaml->root, config);
-      !status) {
+  if (Status status = RecordReader(*yaml, null_lists).kube_config(*yaml->root, config); !status) {
     return std::unexpected(std::move(status.error()));
   }
   return config;

@@ -77,12 +77,10 @@ class DocumentBuilder {
         return on_scalar(event);
       case YAML_SEQUENCE_START_EVENT:
         return open_collection(YamlNodeKind::sequence, event, event.data.sequence_start.tag,
-                               event.data.sequence_start.anchor,
-                               event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
+                               event.data.sequence_start.anchor);
       case YAML_MAPPING_START_EVENT:
         return open_collection(YamlNodeKind::mapping, event, event.data.mapping_start.tag,
-                               event.data.mapping_start.anchor,
-                               event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
+                               event.data.mapping_start.anchor);
       case YAML_SEQUENCE_END_EVENT:
       case YAML_MAPPING_END_EVENT:
         return close_collection();
@@ -149,15 +147,14 @@ class DocumentBuilder {
   }
 
   std::expected<void, YamlError> open_collection(YamlNodeKind kind, const yaml_event_t& event,
-                                                 const yaml_char_t* tag, const yaml_char_t* anchor,
-                                                 bool flow) {
+                                                 const yaml_char_t* tag,
+                                                 const yaml_char_t* anchor) {
     if (open_.size() >= kMaxYamlHeight) {
       return fail(fmt::format("YAML nested deeper than {} levels at {}", kMaxYamlHeight,
                               describe_mark(mark_of(event.start_mark))));
     }
     auto id = add_node(kind, event, tag);
     QCLI_TRY(id);
-    document_.nodes[*id].flow = flow;
     open_.push_back({*id, std::string(c_text(anchor))});
     return {};
   }

@@ -32,15 +32,12 @@ using YamlNodeId = std::uint32_t;
 struct YamlNode {
   YamlNodeKind kind = YamlNodeKind::scalar;
   YamlScalarStyle style = YamlScalarStyle::plain;  // scalars only
-  bool flow = false;  // collections only: written in brackets or braces rather than in block style
-  std::string tag;    // as resolved ("tag:yaml.org,2002:str", "!local"); empty when untagged
-  std::string text;   // a scalar's value
+  std::string tag;   // as resolved ("tag:yaml.org,2002:str", "!local"); empty when untagged
+  std::string text;  // a scalar's value
   std::vector<YamlNodeId> children;  // sequence: the elements; mapping: key, value, key, value, ...
   YamlMark mark;
   std::uint64_t size = 1;    // nodes in the subtree, a subtree reached twice counted twice
   std::uint32_t height = 1;  // nodes on the longest path down, through aliases too
-
-  bool operator==(const YamlNode&) const = default;
 };
 
 struct YamlDocument {
@@ -48,7 +45,6 @@ struct YamlDocument {
   std::optional<YamlNodeId> root;  // none when the input holds no document
 
   const YamlNode& operator[](YamlNodeId id) const { return nodes[id]; }
-  bool operator==(const YamlDocument&) const = default;
 };
 
 // Collections nested deeper than this, counted along any path (aliases included), are refused.

@@ -158,33 +158,12 @@ void YamlWriter::node(const YamlValue& value, const std::string* tag) {
   }
 }
 
-std::size_t YamlWriter::flushed_size() {
-  if (!failure_ && yaml_emitter_flush(&state_->emitter) == 0) fail("YAML writer: flush failed");
-  return output_.size();
-}
-
 std::expected<std::string, YamlError> YamlWriter::finish() && {
   if (!failure_) emit_next(yaml_document_end_event_initialize(&state_->event, 1) != 0);
   if (!failure_) emit_next(yaml_stream_end_event_initialize(&state_->event) != 0);
-  flushed_size();
+  if (!failure_ && yaml_emitter_flush(&state_->emitter) == 0) fail("YAML writer: flush failed");
   if (failure_) return std::unexpected(std::move(*failure_));
   return std::move(output_);
-}
-
-std::expected<YamlFragment, YamlError> YamlWriter::finish_fragment() && {
-  auto text = std::move(*this).finish();
-  QCLI_TRY(text);
-  YamlFragment fragment{.text = std::move(*text), .open_ended = false};
-  // No text of the document makes a line "..." at column 0: libyaml quotes a text starting with
-  // "..." and indents the lines of nested nodes. So such a last line is the marker.
-  const std::size_t size = fragment.text.size();
-  const std::size_t marker = YamlFragment::kEndMarker.size();
-  if (size > marker && fragment.text.ends_with(YamlFragment::kEndMarker) &&
-      fragment.text[size - marker - 1] == '\n') {
-    fragment.text.resize(size - marker);
-    fragment.open_ended = true;
-  }
-  return fragment;
 }
 
 }  // namespace qcli::kubeconfig

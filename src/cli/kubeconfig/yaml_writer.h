@@ -3,7 +3,6 @@
 // and every later call does nothing, so code that writes records reads as the document it writes
 // and asks for the outcome once, at the end.
 
-#include <cstddef>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -14,16 +13,6 @@
 #include "cli/kubeconfig/yaml_value.h"
 
 namespace qcli::kubeconfig {
-
-// A document's text to be put inside another. libyaml ends a document with the marker "...\n"
-// once it has written a literal block that keeps its trailing line breaks ("|+") anywhere in it; a
-// fragment's text leaves the marker out and says whether it was due, since it belongs at the end of
-// the document that holds the fragment, and there only once.
-struct YamlFragment {
-  static constexpr std::string_view kEndMarker = "...\n";
-  std::string text;
-  bool open_ended = false;
-};
 
 class YamlWriter {
  public:
@@ -43,14 +32,8 @@ class YamlWriter {
   // kind of number.
   void value(const YamlValue& value);
 
-  // The length of the text so far. libyaml holds a collection's start until it has seen a few
-  // events past it, so this is exact only once every open collection has ended or shown a child.
-  std::size_t flushed_size();
-
   // Ends the document: its whole text, or the first failure.
   std::expected<std::string, YamlError> finish() &&;
-  // Ends a document whose text another document will hold, without libyaml's end marker.
-  std::expected<YamlFragment, YamlError> finish_fragment() &&;
 
  private:
   struct State;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "cli/lookup/lower_case.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::lookup {
 namespace {
@@ -53,7 +53,7 @@ std::vector<InstanceTypeMatch> types_where(const fetched::InstanceTypeMap& types
 std::vector<InstanceTypeMatch> find_types_by_name_ci(std::string_view lower_name,
                                                      const fetched::InstanceTypeMap& types) {
   return types_where(types, [&](const client::models::InstanceTypeModel& type) {
-    return unicode_lower(type.name) == lower_name;
+    return util::unicode_lower(type.name) == lower_name;
   });
 }
 
@@ -61,7 +61,7 @@ std::vector<InstanceTypeMatch> find_types_by_gpu_spec(std::int32_t gpu_count,
                                                       std::string_view lower_gpu,
                                                       const fetched::InstanceTypeMap& types) {
   return types_where(types, [&](const client::models::InstanceTypeModel& type) {
-    return type.num_gpus == gpu_count && unicode_lower(type.name).contains(lower_gpu);
+    return type.num_gpus == gpu_count && util::unicode_lower(type.name).contains(lower_gpu);
   });
 }
 
@@ -69,7 +69,7 @@ std::vector<InstanceTypeMatch> resolve_instance_type(std::string_view type_text,
                                                      const fetched::InstanceTypeMap& types) {
   if (const auto exact = types.find(std::string(type_text)); exact != types.end())
     return {{exact->first, exact->second}};
-  const std::string lower = unicode_lower(type_text);
+  const std::string lower = util::unicode_lower(type_text);
   if (auto by_name = find_types_by_name_ci(lower, types); !by_name.empty()) return by_name;
   const GpuSpec spec = read_gpu_spec(lower);
   return find_types_by_gpu_spec(spec.count, spec.gpu, types);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/utf8.h"
-#include "cli/util/unicode_class.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::lookup {
 namespace {

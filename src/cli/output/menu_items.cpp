@@ -5,7 +5,7 @@
 #include "cli/term/control_escape.h"
 
 #include "base/utf8.h"
-#include "cli/util/unicode_class.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::output {
 

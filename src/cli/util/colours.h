@@ -14,6 +14,11 @@ inline constexpr std::string_view kGrey = "\x1b[90m";
 inline constexpr std::string_view kReset = "\x1b[0m";
 
 // `text` between `colour` and the reset sequence.
-std::string paint(std::string_view colour, std::string_view text);
+inline std::string paint(std::string_view colour, std::string_view text) {
+  std::string out;
+  out.reserve(colour.size() + text.size() + kReset.size());
+  out.append(colour).append(text).append(kReset);
+  return out;
+}
 
 }  // namespace qcli::util

@@ -1,7 +1,7 @@
 #include "cli/util/display_width.h"
 
 #include "base/utf8.h"
-#include "cli/util/unicode_class.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::util {
 namespace {

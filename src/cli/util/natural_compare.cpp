@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "base/utf8.h"
-#include "cli/util/unicode_class.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::util {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "base/try.h"
 #include "base/utf8.h"
-#include "cli/lookup/path_exists.h"
+#include "base/whole_file.h"
 
 namespace qcli::commands {
 namespace {
@@ -26,7 +26,7 @@ bool is_plain_component(std::string_view name) {
 }
 
 std::optional<fs::path> existing(fs::path path) {
-  if (lookup::path_exists(path)) return path;
+  if (base::path_exists(path)) return path;
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/try.h"
+#include "base/whole_file.h"
 #include "cli/api/access.h"
 #include "cli/api/errors.h"
 #include "cli/api/join.h"
@@ -22,7 +23,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/replaced_entries.h"
 #include "cli/commands/kubernetes/project_clusters.h"
 #include "cli/lookup/chooser.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/lookup/project_lookup.h"
 #include "cli/output/cluster_lines.h"
 #include "cli/term/control_escape.h"
@@ -111,8 +111,7 @@ using LocalRead = CommandResult<std::optional<kc::KubeConfig>>;
 // The user's file, read on the worker pool. Its failure is a value here: the fetch that runs
 // meanwhile is the step before it, so a failed fetch is the one reported.
 api::Task<LocalRead> read_local_on_pool(fs::path path) {
-  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
-  co_return co_await api::offload([&] { return read_local_kubeconfig(path, spread); });
+  co_return co_await api::offload([&] { return read_local_kubeconfig(path); });
 }
 
 struct Configurations {
@@ -136,8 +135,7 @@ api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std
 api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
   auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
   QCLI_CO_TRY(merged);
-  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
-  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged, spread); });
+  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged); });
   if (!written) co_return written;
   co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", path.string()));
 }
@@ -145,7 +143,7 @@ api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::st
 }  // namespace
 
 api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   auto target = co_await find_target(args, *settings);
   QCLI_CO_TRY(target);
@@ -170,7 +168,7 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   QCLI_CO_TRY(accepted);
   if (!*accepted) co_return write_stdout("Aborted.\n");
 
-  if (lookup::path_exists(*path) && !args.no_backup) {
+  if (base::path_exists(*path) && !args.no_backup) {
     if (auto backed_up = back_up(*path); !backed_up) co_return backed_up;
   }
   auto updated = co_await merge_and_write(*path, std::move(rewritten), context_name);

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "cli/kubeconfig/kubeconfig_yaml.h"
@@ -275,25 +273,17 @@ std::string many_clusters(std::size_t count, const std::vector<std::size_t>& wit
   return text;
 }
 
-// A long list is read in runs of entries at once; the refusal reported is still the first in the
-// list, whichever run finished first.
-TEST(ParseKubeconfig, ALongListReadAtOnceReportsItsFirstRefusal) {
-  std::vector<std::jthread> threads;
-  const base::Spread pool = base::spread_over(
-      [&](std::function<void()> task) { threads.emplace_back(std::move(task)); }, 3);
+// The refusal reported in a long list is its first one, with the place it was found.
+TEST(ParseKubeconfig, ALongListReportsItsFirstRefusal) {
   const std::string good = many_clusters(300, {});
-  const auto read = parse_kubeconfig_yaml(good, NullLists::refused, pool);
+  const auto read = parse_kubeconfig_yaml(good);
   ASSERT_TRUE(read) << read.error().message;
   ASSERT_EQ(read->clusters.size(), 300u);
   EXPECT_EQ(read->clusters[299].name, "c299");
-  EXPECT_EQ(*read, parsed(good));
   // Entry 70 starts on line 2 + 70 * 2; its data on the line after.
-  const std::string bad = many_clusters(300, {70, 71, 250});
-  for (const base::Spread& spread : {pool, base::Spread(base::run_in_turn)}) {
-    const auto refused = parse_kubeconfig_yaml(bad, NullLists::refused, spread);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, "missing key \"server\" at line 143 column 12");
-  }
+  const auto refused = parse_kubeconfig_yaml(many_clusters(300, {70, 71, 250}));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "missing key \"server\" at line 143 column 12");
 }
 
 }  // namespace

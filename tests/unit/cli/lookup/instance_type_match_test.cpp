@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/lookup/instance_type_match.h"
-#include "cli/lookup/lower_case.h"
+#include "cli/util/unicode.h"
 
 namespace qcli::lookup {
 namespace {
@@ -91,9 +91,9 @@ TEST(ResolveInstanceType, EmptyMapMatchesNothing) {
 }
 
 TEST(UnicodeLower, FullMappingsNotByteWise) {
-  EXPECT_EQ(unicode_lower("ÄÖÜ ABC"), "äöü abc");
-  EXPECT_EQ(unicode_lower("İ"), "i\xCC\x87");  // one character becomes two
-  EXPECT_EQ(unicode_lower("ΟΔΟΣ ΟΔΟΣ"), "οδος οδος");
+  EXPECT_EQ(util::unicode_lower("ÄÖÜ ABC"), "äöü abc");
+  EXPECT_EQ(util::unicode_lower("İ"), "i\xCC\x87");  // one character becomes two
+  EXPECT_EQ(util::unicode_lower("ΟΔΟΣ ΟΔΟΣ"), "οδος οδος");
 }
 
 }  // namespace

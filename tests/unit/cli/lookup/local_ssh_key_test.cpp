@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "../temporary_home.h"
+#include "base/whole_file.h"
 #include "cli/lookup/local_ssh_key.h"
-#include "cli/lookup/path_exists.h"
 
 namespace qcli::lookup {
 namespace {
@@ -90,12 +90,12 @@ TEST(MatchLocalSshKey, NoFilesNoMatch) {
 TEST(PathExists, TrueOnlyWhenMetadataCanBeRead) {
   TemporaryHome home;
   home.write("config", "");
-  EXPECT_TRUE(path_exists(home.ssh("config")));
-  EXPECT_TRUE(path_exists(home.ssh("")));
-  EXPECT_FALSE(path_exists(home.ssh("missing")));
-  EXPECT_FALSE(path_exists(home.ssh("config/below-a-file")));
+  EXPECT_TRUE(base::path_exists(home.ssh("config")));
+  EXPECT_TRUE(base::path_exists(home.ssh("")));
+  EXPECT_FALSE(base::path_exists(home.ssh("missing")));
+  EXPECT_FALSE(base::path_exists(home.ssh("config/below-a-file")));
   fs::create_symlink(home.ssh("missing"), home.ssh("dangling"));
-  EXPECT_FALSE(path_exists(home.ssh("dangling")));  // links are followed
+  EXPECT_FALSE(base::path_exists(home.ssh("dangling")));  // links are followed
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "base/try.h"
+#include "base/whole_file.h"
 #include "cli/api/offload.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/process/child.h"
 
 namespace qcli::commands {
@@ -46,17 +46,16 @@ CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
 }
 
 std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
-  if (lookup::path_exists(path)) return fmt::format("{}:{}", temporary.string(), path.string());
+  if (base::path_exists(path)) return fmt::format("{}:{}", temporary.string(), path.string());
   return temporary.string();
 }
 
 // kubectl prints an empty kind as a null list: its own output is read with those as empty.
-CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished,
-                                              const base::Spread& spread) {
+CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished) {
   if (!finished.status.success()) {
     return std::unexpected(child_stderr_failure("kubectl config view failed", finished.error));
   }
-  auto merged = kc::parse_kubeconfig_yaml(finished.output, kc::NullLists::read_as_empty, spread);
+  auto merged = kc::parse_kubeconfig_yaml(finished.output, kc::NullLists::read_as_empty);
   if (!merged) {
     return std::unexpected(CommandError(merged.error().message)
                                .context("Failed to parse merged kubeconfig from kubectl"));
@@ -79,8 +78,7 @@ boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(fs::path 
     co_return std::unexpected(
         os_failure("Failed to execute kubectl. Is kubectl installed?", finished.error()));
   }
-  const base::Spread spread = api::worker_spread(co_await boost::asio::this_coro::executor);
-  auto merged = co_await api::offload([&] { return merged_document(*finished, spread); });
+  auto merged = co_await api::offload([&] { return merged_document(*finished); });
   if (merged) merged->current_context = std::move(context_name);
   co_return merged;
 }

@@ -16,7 +16,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
-#include "cli/lookup/path_exists.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::commands {
@@ -103,15 +102,14 @@ CommandResult<void> put_in_place(const fs::path& target, std::string_view text,
 
 }  // namespace
 
-CommandResult<std::optional<kc::KubeConfig>> read_local_kubeconfig(const fs::path& path,
-                                                                   const base::Spread& spread) {
-  if (!lookup::path_exists(path)) return std::nullopt;
+CommandResult<std::optional<kc::KubeConfig>> read_local_kubeconfig(const fs::path& path) {
+  if (!base::path_exists(path)) return std::nullopt;
   const auto text = read_whole(path);
   if (!text || !base::is_valid_utf8(*text)) {
     return std::unexpected(
         CommandError("unreadable file").context("Failed to read local kubeconfig"));
   }
-  auto config = kc::parse_kubeconfig_yaml(*text, kc::NullLists::refused, spread);
+  auto config = kc::parse_kubeconfig_yaml(*text, kc::NullLists::refused);
   if (!config) {
     return std::unexpected(
         CommandError(config.error().message).context("Failed to parse local kubeconfig"));
@@ -131,10 +129,9 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path) {
   return backup;
 }
 
-CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig& config,
-                                     const base::Spread& spread) {
+CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig& config) {
   if (auto made = create_directories_of(path); !made) return made;
-  const auto text = kc::serialize_kube_config(config, spread);
+  const auto text = kc::serialize_kube_config(config);
   if (!text) {
     return std::unexpected(
         CommandError(text.error().message).context("Failed to serialize kubeconfig"));

@@ -4,16 +4,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "base/spread.h"
 #include "cli/kubeconfig/kubeconfig.h"
 #include "cli/util/command_error.h"
 
 namespace qcli::commands {
 
-// Absent when the path's metadata cannot be read; otherwise the file read as a kubeconfig (a
-// large one in parts through `spread`).
+// Absent when the path's metadata cannot be read; otherwise the file read as a kubeconfig.
 CommandResult<std::optional<kubeconfig::KubeConfig>> read_local_kubeconfig(
-    const std::filesystem::path& path, const base::Spread& spread = base::run_in_turn);
+    const std::filesystem::path& path);
 
 // A copy of the file's contents, permission bits and (where the system lets us) owner beside it,
 // named "{file name}.backup.{local time %Y%m%d_%H%M%S}", replacing whatever stands at that name, a
@@ -24,7 +22,6 @@ CommandResult<std::filesystem::path> backup_kubeconfig(const std::filesystem::pa
 // then renamed over it: a failure leaves the old file whole. An existing file's permission bits
 // and owner are kept; a new file is readable and writable by its owner only.
 CommandResult<void> write_kubeconfig(const std::filesystem::path& path,
-                                     const kubeconfig::KubeConfig& config,
-                                     const base::Spread& spread = base::run_in_turn);
+                                     const kubeconfig::KubeConfig& config);
 
 }  // namespace qcli::commands

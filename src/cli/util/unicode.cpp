@@ -1,6 +1,9 @@
-#include "cli/util/unicode_class.h"
+#include "cli/util/unicode.h"
 
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include "base/utf8.h"
 
@@ -21,6 +24,16 @@ int code_point_width(char32_t c) {
   }
   const auto east_asian = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
   return east_asian == U_EA_WIDE || east_asian == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+std::string unicode_lower(std::string_view text) {
+  // The root locale: no language's own rules (a Turkish dotless i, say) change what users type.
+  auto lower =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+          .toLower(icu::Locale::getRoot());
+  std::string out;
+  lower.toUTF8String(out);
+  return out;
 }
 
 }  // namespace qcli::util
