@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "cli/process/child.h"
+#include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::process {
@@ -30,8 +31,16 @@ class ChildExit : public SignalableChild {
   virtual OsResult<std::optional<ExitStatus>> try_reap() = 0;
 };
 
+// The descriptors a watch needs, taken before the child starts, so that a child once started is
+// never left unwatched for want of a descriptor.
+struct WatchReservation {
+  UniqueFd first;
+  UniqueFd second;
+};
+OsResult<WatchReservation> reserve_watch();
+
 // Watches `pid`, a child of ours just started and not reaped; on failure, the child is still the
 // caller's to end.
-OsResult<std::unique_ptr<ChildExit>> watch_child(pid_t pid);
+OsResult<std::unique_ptr<ChildExit>> watch_child(pid_t pid, WatchReservation reserved);
 
 }  // namespace qcli::process

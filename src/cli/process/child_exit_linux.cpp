@@ -1,5 +1,6 @@
 #include "cli/process/child_exit.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/pidfd.h>
 #include <sys/wait.h>
@@ -58,7 +59,15 @@ class PidfdExit final : public ChildExit {
 
 }  // namespace
 
-OsResult<std::unique_ptr<ChildExit>> watch_child(pid_t pid) {
+// One descriptor, given up just before the process descriptor is opened in its place.
+OsResult<WatchReservation> reserve_watch() {
+  UniqueFd reserved(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (!reserved.valid()) return std::unexpected(OsError{errno});
+  return WatchReservation{std::move(reserved), UniqueFd()};
+}
+
+OsResult<std::unique_ptr<ChildExit>> watch_child(pid_t pid, WatchReservation reserved) {
+  reserved.first.reset();
   UniqueFd pidfd(::pidfd_open(pid, 0));
   if (!pidfd.valid()) return std::unexpected(OsError{errno});
   return std::make_unique<PidfdExit>(std::move(pidfd));

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "base/close_on_exec.h"
 #include "cli/process/spawn_child.h"
+
+extern char** environ;
 
 namespace qcli::process {
 namespace {
@@ -48,11 +51,18 @@ class DefaultSignalsForExec {
 OsError replace_process_with(const std::vector<std::string>& argv) {
   if (argv.empty()) return OsError{EINVAL};
   std::vector<char*> pointers = argument_pointers(argv);
+  const std::vector<std::string> entries = environment_with({});
+  std::vector<char*> entry_pointers = argument_pointers(entries);
   DefaultSignalsForExec defaults;
   // The new program must not inherit a descriptor another call has open without its flag yet.
   const base::SpawnExclusion exclusion;
+  // execvp searches the path as posix_spawnp does and hands over `environ`: pointed at the
+  // environment without the API key for the exec, and back when it failed.
+  char** const inherited = std::exchange(environ, entry_pointers.data());
   ::execvp(pointers[0], pointers.data());
-  return OsError{errno};
+  const int error = errno;
+  environ = inherited;
+  return OsError{error};
 }
 
 }  // namespace qcli::process

@@ -95,8 +95,8 @@ int connect_output(Output output, int target, FileActions& actions, UniqueFd& pa
 }
 
 // The child has started but cannot be awaited. Without a watch on its end, this rare path
-// (descriptors or memory exhausted) kills it and reaps it at once, so that no child is left
-// running unseen; a killed child is reaped promptly.
+// (memory, or on some systems a thread, exhausted) kills it and reaps it at once, so that no child
+// is left running unseen; a killed child is reaped promptly.
 void abandon(pid_t pid) {
   ::kill(pid, SIGKILL);
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -120,7 +120,7 @@ std::vector<std::string> environment_with(const EnvironmentSettings& settings) {
     const std::string_view name = text.substr(0, text.find('='));
     const bool replaced =
         std::ranges::any_of(settings, [&](const auto& setting) { return setting.first == name; });
-    if (!replaced) entries.emplace_back(text);
+    if (!replaced && name != kWithheldVariable) entries.emplace_back(text);
   }
   for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
   return entries;
@@ -137,25 +137,27 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
   if (int rc = connect_output(streams.error, STDERR_FILENO, actions, child.error); rc != 0)
     return std::unexpected(OsError{rc});
 
+  // Taken before the child starts: a child once started can always be awaited, never killed for
+  // want of a descriptor.
+  auto reserved = reserve_watch();
+  if (!reserved) return std::unexpected(reserved.error());
+
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);
-  // Without settings the live environment is handed over as it is, not a copy of it.
-  const std::vector<std::string> entries =
-      environment.empty() ? std::vector<std::string>{} : environment_with(environment);
+  const std::vector<std::string> entries = environment_with(environment);
   std::vector<char*> entry_pointers = argument_pointers(entries);
-  char** child_environment = environment.empty() ? environ : entry_pointers.data();
   pid_t pid = -1;
   int rc;
   {
     // No descriptor of another call may be open here without its close-on-exec flag.
     const base::SpawnExclusion exclusion;
     rc = ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(),
-                        child_environment);
+                        entry_pointers.data());
   }
   actions.close_child_ends();
   if (rc != 0) return std::unexpected(OsError{rc});
 
-  auto exit = watch_child(pid);
+  auto exit = watch_child(pid, std::move(*reserved));
   if (!exit) {
     abandon(pid);
     return std::unexpected(exit.error());
