@@ -60,15 +60,16 @@ format: deps
 
 test: layers format-check build unit e2e
 
-# The unit and end-to-end tests on the POSIX path. The module and its command library go to a
-# `corva` folder of the tree, put first on the path of the end-to-end tests (checked, so that a
-# silent fallback to the installed module cannot pass for a portable run).
+# The unit and end-to-end tests on the POSIX path. The module and its command library are installed
+# afresh into a `corva` folder of the tree, put first on the path of the end-to-end tests (checked, so
+# that a silent fallback to the installed module cannot pass for a portable run).
 portable-test: deps layers
 	@CXX=$$($(PY) -c 'import sysconfig; print(sysconfig.get_config_var("CXX"))') \
 	  cmake -S . -B $(PORTABLE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQCLI_PORTABLE=ON \
-	  -DQCLI_BUILD_TESTS=ON -DQCLI_WERROR=$(WERROR) -DPython_EXECUTABLE=$(abspath $(PY)) \
-	  -DCMAKE_LIBRARY_OUTPUT_DIRECTORY=$(abspath $(PORTABLE_BUILD))/python/corva >/dev/null
+	  -DQCLI_BUILD_TESTS=ON -DQCLI_WERROR=$(WERROR) -DPython_EXECUTABLE=$(abspath $(PY)) >/dev/null
 	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
+	@rm -rf $(PORTABLE_BUILD)/python
+	@cmake --install $(PORTABLE_BUILD) --component python_module --prefix $(PORTABLE_BUILD)/python >/dev/null
 	$(call run_ctest,$(PORTABLE_BUILD),120)
 	@PYTHONPATH=$(abspath $(PORTABLE_BUILD))/python $(PY) -c 'import sys; from corva import _qcli; \
 	  sys.exit(0 if _qcli.__file__.startswith("$(abspath $(PORTABLE_BUILD))/") else f"not the portable module: {_qcli.__file__}")'

@@ -112,15 +112,20 @@ class WaitingThreadExit final : public ChildExit {
 
 }  // namespace
 
-OsResult<std::unique_ptr<ChildExit>> watch_child(pid_t pid) {
+// The pipe itself: its read end the loop waits on, its write end the waiting thread's.
+OsResult<WatchReservation> reserve_watch() {
   int ends[2];
   if (int error = base::pipe_close_on_exec(ends); error != 0)
     return std::unexpected(OsError{error});
-  auto exit = std::make_unique<WaitingThreadExit>(pid, UniqueFd(ends[0]));
+  return WatchReservation{UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
+
+OsResult<std::unique_ptr<ChildExit>> watch_child(pid_t pid, WatchReservation reserved) {
+  auto exit = std::make_unique<WaitingThreadExit>(pid, std::move(reserved.first));
   try {
-    exit->start(ends[1]);
+    exit->start(reserved.second.get());
+    reserved.second.release();
   } catch (const std::system_error& e) {
-    ::close(ends[1]);
     exit->disown();
     return std::unexpected(OsError{e.code().value()});
   }
