@@ -1,4 +1,4 @@
-# Two commands on a fresh machine: `make test` (and, with the listings, `make demo`).
+# Two commands on a fresh machine: `make test`, and `make demo` to see every read-only command run.
 SHELL := /bin/bash
 .SHELLFLAGS := -eo pipefail -c
 VENV := .venv
@@ -20,8 +20,8 @@ FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps build layers format format-check unit e2e test portable-test demo sanitize-tree asan \
-	fuzz bench clean
+.PHONY: deps build layers format format-check unit e2e test portable-test demo serve sanitize-tree \
+	asan fuzz bench clean
 
 # The unit tests of the tree $(1), each with $(2) seconds at most: the failures in full, else the
 # summary.
@@ -77,6 +77,11 @@ portable-test: deps layers
 
 demo: build
 	@scripts/demo
+
+# The demo's fake service with its sample data, left running for commands tried by hand.
+PORT ?= 8480
+serve: build
+	@PORT=$(PORT) scripts/serve
 
 sanitize-tree: deps
 	CXX=clang++-19 cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=ON \

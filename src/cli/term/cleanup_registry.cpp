@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "cli/term/stdio.h"
+#include "cli/term/byte_stream.h"
 
 namespace qcli {
 namespace {
@@ -18,7 +18,7 @@ int put_terminal_mode(int fd, const termios& mode) {
 
 // Best effort: the process ends right after, so a failed write has nobody left to tell.
 bool write_restore_sequence(int fd, std::string_view text) {
-  return term::write_all(fd, text).has_value();
+  return term::write_bytes(fd, text).has_value();
 }
 
 // Forgets one registration of `item`; another registration of the same value stays.
