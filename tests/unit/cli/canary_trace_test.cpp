@@ -14,11 +14,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "scratch_files.h"
 #include "api/fake_service.h"
 #include "base/log.h"
 #include "cli/run_command.h"
 #include "cli/runtime.h"
+#include "scratch_files.h"
+#include "wait/captured_stdout.h"
 
 namespace qcli {
 namespace {
@@ -26,42 +27,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kCanary = "qk-canary-7f3a9c2e51d04b88";
-
-// Descriptor `fd` sent to a scratch file for the length of a scope.
-class CapturedFd {
- public:
-  explicit CapturedFd(int fd) : fd_(fd), file_(std::tmpfile()), saved_(::dup(fd)) {
-    std::fflush(nullptr);
-    ::dup2(::fileno(file_), fd_);
-  }
-  ~CapturedFd() {
-    restore();
-    std::fclose(file_);
-  }
-  CapturedFd(const CapturedFd&) = delete;
-  CapturedFd& operator=(const CapturedFd&) = delete;
-
-  std::string text() {
-    restore();
-    std::string out;
-    std::rewind(file_);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-      out.append(buffer, n);
-    return out;
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, fd_);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  int fd_;
-  std::FILE* file_;
-  int saved_;
-};
 
 json fixture() {
   std::ifstream in(std::string(QCLI_E2E_DIR) + "/fixtures/instance_create.json");
@@ -152,8 +117,8 @@ TEST(CanaryKey, AppearsInNoTraceStreamOrErrorOfAnyCommand) {
     CommandResult<int> result = 0;
     std::string out, err;
     {
-      CapturedFd captured_out(STDOUT_FILENO);
-      CapturedFd captured_err(STDERR_FILENO);
+      qcli::testing::CapturedDescriptor captured_out(STDOUT_FILENO);
+      qcli::testing::CapturedDescriptor captured_err(STDERR_FILENO);
       Runtime runtime;
       start_workers(runtime.context());
       result = runtime.block_on(run_command(argv));
