@@ -130,7 +130,9 @@ TEST(CanaryKey, AppearsInNoTraceStreamOrErrorOfAnyCommand) {
     ::unsetenv("QUARN_API_URL");
 
     EXPECT_EQ(!result, row.fails) << name << (result ? "" : result.error().message());
-    if (!result) EXPECT_EQ(result.error().message().find(kCanary), std::string::npos) << name;
+    if (!result) {
+      EXPECT_EQ(result.error().message().find(kCanary), std::string::npos) << name;
+    }
     EXPECT_EQ(out.find(kCanary), std::string::npos) << name;
     EXPECT_EQ(err.find(kCanary), std::string::npos) << name;
     // The trace holds the requests' headers, the masked authorisation among them.
