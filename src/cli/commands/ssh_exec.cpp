@@ -73,7 +73,7 @@ CommandResult<void> exec_ssh_to_instance(const std::optional<process::SshHost>& 
   const std::string line =
       count > 1 ? fmt::format("Connecting to {} (node {}/{})...\n", target, index, count)
                 : fmt::format("Connecting to {}...\n", target);
-  if (auto written = term::write_stdout(line); !written) return written;
+  QCLI_TRY(term::write_stdout(line));
   return become_ssh(argv);
 }
 
@@ -84,7 +84,7 @@ CommandResult<void> exec_ssh_command_on_instance(const std::optional<process::Ss
   const process::ArgumentVector argv = process::ssh_command_arguments(*host, words);
   if (show) return term::write_stdout(shown_node_line(index, argv));
   const std::string line = fmt::format("[node-{}] Running: {}\n", index, command_text(words));
-  if (auto written = term::write_stdout(line); !written) return written;
+  QCLI_TRY(term::write_stdout(line));
   return become_ssh(argv);
 }
 

@@ -78,15 +78,12 @@ api::Task<void> cancel_each(const ApiSettings& settings, std::span<const BidMode
   std::size_t cancelled = 0;
   for (const BidModel& bid : targets) {
     const std::string name = escape_controls(bid.name);
-    if (auto written = term::write_stdout(fmt::format("Cancelling '{}'...\n", name)); !written) {
-      co_return written;
-    }
+    QCLI_CO_TRY(term::write_stdout(fmt::format("Cancelling '{}'...\n", name)));
     auto outcome = co_await api::cancel_bid(settings, bid.fid);
-    auto written =
-        outcome ? term::write_stdout(fmt::format("  Cancelled '{}'\n", name))
-                : term::write_stderr(fmt::format("  Failed to cancel '{}': {}\n", name,
-                                                 escape_controls(outcome.error().message())));
-    if (!written) co_return written;
+    QCLI_CO_TRY(outcome
+                    ? term::write_stdout(fmt::format("  Cancelled '{}'\n", name))
+                    : term::write_stderr(fmt::format("  Failed to cancel '{}': {}\n", name,
+                                                     escape_controls(outcome.error().message()))));
     if (outcome) ++cancelled;
   }
   co_return term::write_stdout(fmt::format("\nDone. Cancelled {} bid(s).\n", cancelled));
@@ -128,7 +125,7 @@ api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bo
 
   std::string listing = "\n" + selection.heading + "\n";
   for (const BidModel& bid : *bids) listing += bid_summary_line(bid);
-  if (auto written = term::write_stdout(listing + "\n"); !written) co_return written;
+  QCLI_CO_TRY(term::write_stdout(listing + "\n"));
   if (!yes) {
     auto go_on = co_await confirmed(selection.question(bids->size()));
     QCLI_CO_TRY(go_on);
@@ -139,19 +136,14 @@ api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bo
 
 api::Task<void> cancel_one(ApiSettings settings, BidModel bid, bool yes) {
   const std::string name = escape_controls(bid.name);
-  if (auto written = term::write_stdout("\nBid to delete:\n" + bid_detail_block(bid) + "\n");
-      !written) {
-    co_return written;
-  }
+  QCLI_CO_TRY(term::write_stdout("\nBid to delete:\n" + bid_detail_block(bid) + "\n"));
   if (!yes) {
     auto go_on = co_await confirmed(fmt::format("Cancel bid '{}'?", name));
     QCLI_CO_TRY(go_on);
     if (!*go_on) co_return term::write_stdout("Cancelled.\n");
   }
-  if (auto written = term::write_stdout(fmt::format("Cancelling bid '{}'...\n", name)); !written) {
-    co_return written;
-  }
-  if (auto outcome = co_await api::cancel_bid(settings, bid.fid); !outcome) co_return outcome;
+  QCLI_CO_TRY(term::write_stdout(fmt::format("Cancelling bid '{}'...\n", name)));
+  QCLI_CO_TRY(co_await api::cancel_bid(settings, bid.fid));
   co_return term::write_stdout(fmt::format("Bid '{}' cancelled successfully.\n", name));
 }
 

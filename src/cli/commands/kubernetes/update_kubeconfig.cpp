@@ -74,7 +74,7 @@ CommandResult<void> back_up(const fs::path& path) {
 
 // A failing check is a warning: the kubeconfig is written by then.
 api::Task<void> validate(std::string context_name) {
-  if (auto written = write_stdout("Validating kubeconfig...\n"); !written) co_return written;
+  QCLI_CO_TRY(write_stdout("Validating kubeconfig...\n"));
   auto valid = co_await validate_kubeconfig_with_kubectl(std::move(context_name));
   if (valid) co_return write_stdout("Kubeconfig validated successfully.\n");
   co_return term::write_stderr(fmt::format(
@@ -133,8 +133,7 @@ api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std
 api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
   auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
   QCLI_CO_TRY(merged);
-  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged); });
-  if (!written) co_return written;
+  QCLI_CO_TRY(co_await api::offload([&] { return write_kubeconfig(path, *merged); }));
   co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", path.string()));
 }
 
@@ -156,7 +155,7 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   const std::string fetching =
       fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
                   escape_controls(target->cluster.name), escape_controls(target->kube_host.text()));
-  if (auto written = write_stdout(fetching); !written) co_return written;
+  QCLI_CO_TRY(write_stdout(fetching));
   auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
   QCLI_CO_TRY(fetched);
   auto rewritten = rewrite_remote_kubeconfig(std::move(fetched->remote), target->cluster.name,
@@ -167,12 +166,11 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   if (!*accepted) co_return write_stdout("Aborted.\n");
 
   if (base::path_exists(*path) && !args.no_backup) {
-    if (auto backed_up = back_up(*path); !backed_up) co_return backed_up;
+    QCLI_CO_TRY(back_up(*path));
   }
-  auto updated = co_await merge_and_write(*path, std::move(rewritten), context_name);
-  if (!updated) co_return updated;
+  QCLI_CO_TRY(co_await merge_and_write(*path, std::move(rewritten), context_name));
   if (!args.skip_validation) {
-    if (auto checked = co_await validate(context_name); !checked) co_return checked;
+    QCLI_CO_TRY(co_await validate(context_name));
   }
   co_return write_stdout(fmt::format("\nTo use this context:\n  kubectl config use-context {}\n",
                                      escape_controls(context_name)));

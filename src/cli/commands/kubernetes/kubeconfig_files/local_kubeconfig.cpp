@@ -130,7 +130,7 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path) {
 }
 
 CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig& config) {
-  if (auto made = create_directories_of(path); !made) return made;
+  QCLI_TRY(create_directories_of(path));
   const auto text = kc::serialize_kube_config(config);
   if (!text) {
     return std::unexpected(
@@ -141,7 +141,7 @@ CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig&
   }
   const fs::path target = final_target(path);
   if (target != path) {
-    if (auto made = create_directories_of(target); !made) return made;
+    QCLI_TRY(create_directories_of(target));
   }
   return put_in_place(target, *text, kept_access(target), true, "Failed to write kubeconfig");
 }
