@@ -24,8 +24,7 @@
 #include "cli/commands/kubernetes/project_clusters.h"
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/project_lookup.h"
-#include "cli/output/cluster_lines.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/cluster_output.h"
 #include "cli/term/prompt_error.h"
 #include "cli/term/prompts.h"
 #include "cli/term/stdio.h"
@@ -36,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace kc = kubeconfig;
 namespace models = client::models;
-using term::escape_controls;
 using term::write_stdout;
 
 // Asks whether to go on; Enter means yes.
@@ -58,8 +56,8 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
                                      const std::string& context_name, bool yes) {
   const auto replaced = find_replaced_entries(local, rewritten, context_name);
   if (!replaced) co_return true;
-  const std::string heading = fmt::format(
-      "\nExisting kubeconfig entries for '{}' will be replaced:\n", escape_controls(context_name));
+  const term::TerminalText heading =
+      term::format("\nExisting kubeconfig entries for '{}' will be replaced:\n", context_name);
   QCLI_CO_TRY(write_stdout(heading));
   QCLI_CO_TRY(print_replacement_summary(replaced->first, replaced->second));
   if (yes) co_return true;
@@ -69,7 +67,7 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
 CommandResult<void> back_up(const fs::path& path) {
   auto backup = backup_kubeconfig(path);
   QCLI_TRY(backup);
-  return write_stdout(fmt::format("Created backup: {}\n", backup->string()));
+  return write_stdout(term::format("Created backup: {}\n", backup->string()));
 }
 
 // A failing check is a warning: the kubeconfig is written by then.
@@ -77,7 +75,7 @@ api::Task<void> validate(std::string context_name) {
   QCLI_CO_TRY(write_stdout("Validating kubeconfig...\n"));
   auto valid = co_await validate_kubeconfig_with_kubectl(std::move(context_name));
   if (valid) co_return write_stdout("Kubeconfig validated successfully.\n");
-  co_return term::write_stderr(fmt::format(
+  co_return term::write_stderr(term::format(
       "Warning: Kubeconfig validation failed: {}\n"
       "The kubeconfig was saved, but you may need to check your cluster connectivity.\n",
       valid.error().message()));
@@ -134,7 +132,7 @@ api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::st
   auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
   QCLI_CO_TRY(merged);
   QCLI_CO_TRY(co_await api::offload([&] { return write_kubeconfig(path, *merged); }));
-  co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", path.string()));
+  co_return write_stdout(term::format("Updated kubeconfig at {}\n", path.string()));
 }
 
 }  // namespace
@@ -152,9 +150,9 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
                                             std::move(args.identity));
   QCLI_CO_TRY(identity);
 
-  const std::string fetching =
-      fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
-                  escape_controls(target->cluster.name), escape_controls(target->kube_host.text()));
+  const term::TerminalText fetching =
+      term::format("Fetching kubeconfig from cluster '{}' ({})...\n", target->cluster.name,
+                   target->kube_host.text());
   QCLI_CO_TRY(write_stdout(fetching));
   auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
   QCLI_CO_TRY(fetched);
@@ -172,8 +170,8 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   if (!args.skip_validation) {
     QCLI_CO_TRY(co_await validate(context_name));
   }
-  co_return write_stdout(fmt::format("\nTo use this context:\n  kubectl config use-context {}\n",
-                                     escape_controls(context_name)));
+  co_return write_stdout(
+      term::format("\nTo use this context:\n  kubectl config use-context {}\n", context_name));
 }
 
 }  // namespace qcli::commands
