@@ -1,6 +1,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/kubectl_runs.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <system_error>
 #include <utility>
@@ -24,11 +24,10 @@ namespace kc = kubeconfig;
 
 constexpr process::Streams kCaptured{process::Input::Empty};
 
-fs::path merge_file_path() {
+fs::path temporary_directory() {
   std::error_code error;
   fs::path directory = fs::temp_directory_path(error);
-  if (error) directory = "/tmp";
-  return directory / fmt::format("qcli-kubeconfig-{}.yaml", ::getpid());
+  return error ? fs::path("/tmp") : directory;
 }
 
 CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
@@ -37,12 +36,12 @@ CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
     return std::unexpected(
         CommandError(text.error().message).context("Failed to serialize new kubeconfig"));
   }
-  fs::path temporary = merge_file_path();
-  ::unlink(temporary.c_str());
-  if (auto created = create_new_file(temporary, *text, 0600, false); !created) {
+  auto created = create_unique_file(temporary_directory(), "qcli-kubeconfig-", ".yaml", *text,
+                                    S_IRUSR | S_IWUSR, false);
+  if (!created) {
     return std::unexpected(os_failure("Failed to write temporary kubeconfig", created.error()));
   }
-  return temporary;
+  return std::move(*created);
 }
 
 std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
@@ -65,9 +64,8 @@ CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished)
 
 }  // namespace
 
-boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(fs::path path,
-                                                                       kc::KubeConfig rewritten,
-                                                                       std::string context_name) {
+boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(
+    fs::path path, const kc::KubeConfig& rewritten, std::string context_name) {
   auto temporary = write_merge_file(rewritten);
   QCLI_CO_TRY(temporary);
   process::EnvironmentSettings environment{{"KUBECONFIG", merge_search_list(*temporary, path)}};
