@@ -26,7 +26,7 @@ inline int run_timed(const char* program, const char* url, const char* token, co
   Runtime runtime;
   start_workers(runtime.context());
   auto count = runtime.block_on([&]() -> api::Task<std::size_t> {
-    auto settings = api::build_api_config();
+    auto settings = co_await api::build_api_config();
     QCLI_CO_TRY(settings);
     co_return co_await task(std::move(*settings));
   }());

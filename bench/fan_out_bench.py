@@ -22,7 +22,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path[:0] = [str(ROOT / "tests/e2e")]
 
 from fake_service.harness import FakeService  # noqa: E402
-from records import cluster, instance, project  # noqa: E402
+from records import projects_with_clusters  # noqa: E402
 
 PY = sys.executable
 RUNS = int(os.environ.get("BENCH_RUNS", "7"))
@@ -30,13 +30,6 @@ SERIAL_RUNS = 3
 IMPORT = "from corva import _qcli"
 FAN_OUT = ROOT / "build/bench/bench/project_fan_out_bench"
 K8S_LIST = "from corva import _qcli; _qcli.run(['qcli', 'k8s', 'list'])"
-
-
-def fixture(projects):
-    fids = [f"p{i:02d}" for i in range(projects)]
-    return {"projects": [project(fid) for fid in fids],
-            "clusters": [cluster(f"c{fid}", f"k-{fid}", fid, instances=[f"i{fid}"]) for fid in fids],
-            "instances": [instance(f"i{fid}", fid) for fid in fids]}
 
 
 def command_env(fake):
@@ -103,7 +96,7 @@ def fan_out_ms(fake, projects, mode):
 
 def access_layer():
     latency_ms = 50
-    with FakeService(fixture=fixture(50)) as fake:
+    with FakeService(fixture=projects_with_clusters(50, digits=2)) as fake:
         bare, slow = [], []
         for _ in range(RUNS):
             fake.set_latency(0)
@@ -122,7 +115,7 @@ def access_layer():
 
 def fifty_projects():
     latency = 0.050
-    with FakeService(fixture=fixture(50)) as fake:
+    with FakeService(fixture=projects_with_clusters(50, digits=2)) as fake:
         check_listing(fake, 50)
         bare, slow, startup = with_and_without_latency(fake, 50)
         fake.set_latency(50)
@@ -141,7 +134,7 @@ def fifty_projects():
 
 def twenty_projects():
     latency = 0.200
-    with FakeService(fixture=fixture(20)) as fake:
+    with FakeService(fixture=projects_with_clusters(20, digits=2)) as fake:
         check_listing(fake, 20)
         bare, slow, _ = with_and_without_latency(fake, 200)
     added = slow - bare

@@ -8,14 +8,14 @@
 
 Medians of interleaved runs.
 
-The fake's certificate is trusted the way a user trusts a CA: through the system bundle. The client
-reads only libcurl's built-in bundle path (CURL_CA_BUNDLE and SSL_CERT_FILE are not consulted), so the
-HTTPS half re-runs this script in a private mount namespace where that path holds the system bundle
-plus the fake's certificate; curl and the loop see the same bundle there."""
+The fake's certificate is trusted the way a user trusts a CA: through the system's store. The client
+reads only libcurl's built-in paths (CURL_CA_BUNDLE and SSL_CERT_FILE are not consulted), so the HTTPS
+half re-runs this script in a private mount namespace where /etc/ssl/certs is the system's store with
+the fake's certificate added to both its hashed directory and its bundle; curl and the loop see the
+same store there."""
 
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -26,6 +26,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 sys.path[:0] = [str(ROOT / "tests/e2e")]
 
+from certificates import can_trust, trusting_prefix  # noqa: E402
 from fake_service.harness import FakeService, make_self_signed_cert  # noqa: E402
 from records import bid, instance_type, teammate  # noqa: E402
 
@@ -34,7 +35,6 @@ RUNS = int(os.environ.get("BENCH_RUNS", "9"))
 PAGES = 100
 LOOP = ROOT / "build/bench/bench/libcurl_loop_bench"
 ACCESS = ROOT / "build/bench/bench/list_bids_paging_bench"
-SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 IMPORT = "from corva import _qcli"
 LIST = "from corva import _qcli; _qcli.run(['qcli', 'instance', 'list', '--json'])"
 LIST_ONE = "from corva import _qcli; _qcli.run(['qcli', 'instance', 'list', '--json', '--limit', '1'])"
@@ -138,18 +138,15 @@ def https_inside():
 
 
 def https_in_namespace():
-    """Re-runs the HTTPS half where the system bundle path also holds the fake's certificate."""
-    if shutil.which("unshare") is None or os.geteuid() != 0:
-        print("paging https: skipped: the fake's certificate can be trusted only through the system bundle "
+    """Re-runs the HTTPS half where the system's store also trusts the fake's certificate."""
+    if not can_trust():
+        print("paging https: skipped: the fake's certificate can be trusted only through the system's store "
               "(needs root for a private mount namespace)")
         return True
     with tempfile.TemporaryDirectory(prefix="paging-bench-") as scratch:
         cert, key = make_self_signed_cert(scratch)
-        bundle = Path(scratch) / "bundle.pem"
-        bundle.write_bytes(Path(SYSTEM_BUNDLE).read_bytes() + b"\n" + cert.read_bytes())
         env = dict(os.environ, PAGING_BENCH_CERT=str(cert), PAGING_BENCH_KEY=str(key))
-        script = 'mount --bind "$0" "$1" && shift && exec "$@"'
-        argv = ["unshare", "-m", "--", "sh", "-c", script, str(bundle), SYSTEM_BUNDLE, PY, __file__, INSIDE]
+        argv = [*trusting_prefix(scratch, cert, "system"), PY, __file__, INSIDE]
         return subprocess.run(argv, env=env).returncode == 0
 
 

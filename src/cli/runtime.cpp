@@ -8,7 +8,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/thread_pool.hpp>
 
-#include "client/http/decode_offload.h"
+#include "cli/api/offload.h"
 
 namespace asio = boost::asio;
 
@@ -16,8 +16,9 @@ namespace qcli {
 namespace {
 
 // The worker pool of one event loop, kept as a service of it so that any code holding an executor
-// can start it. Long CPU work goes there: large response bodies (see decode_offload.h) and the
-// command layer's large documents (api/offload.h); the loop itself runs only on the calling thread.
+// can start it. Long CPU work goes there (api/offload.h: large response bodies through the client
+// settings, and the command layer's large documents); the loop itself runs only on the calling
+// thread.
 class WorkerPool : public asio::io_context::service {
  public:
   static inline asio::io_context::id id;
@@ -29,7 +30,7 @@ class WorkerPool : public asio::io_context::service {
     std::lock_guard lock(mutex_);
     if (pool_) return;
     pool_.emplace(std::max(1u, std::thread::hardware_concurrency()));
-    client::http::offload_decoding_to(get_io_context(), pool_->get_executor());
+    api::set_workers(get_io_context(), pool_->get_executor());
   }
 
   // Work the pool has not begun is dropped; work under way is finished.

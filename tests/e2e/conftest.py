@@ -43,13 +43,14 @@ def clean_env(**extra):
     return env
 
 
-def run_qcli(argv, env=None, timeout=30):
-    """Calls run(argv) in a fresh interpreter; returns what it returned or raised and its streams."""
+def run_qcli(argv, env=None, timeout=30, prefix=()):
+    """Calls run(argv) in a fresh interpreter, started through the command `prefix` when given; returns
+    what it returned or raised and its streams."""
     with tempfile.TemporaryDirectory() as tmp:
         outcome_path = Path(tmp) / "outcome.json"
         child_env = clean_env() if env is None else dict(env)
         child_env["QCLI_TEST_OUTCOME"] = str(outcome_path)
-        proc = subprocess.run([sys.executable, "-c", HOST, json.dumps(argv)], env=child_env,
+        proc = subprocess.run([*prefix, sys.executable, "-c", HOST, json.dumps(argv)], env=child_env,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
         data = json.loads(outcome_path.read_text()) if outcome_path.exists() else {}
     return Outcome(data.get("status"), data.get("exception"), data.get("args", []), proc.stdout,

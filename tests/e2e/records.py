@@ -56,3 +56,11 @@ def cluster(fid, name, project="p1", status="Available", created_at="2023-02-01T
             "kube_host": "203.0.113.100", "ssh_keys": [], "instances": list(instances),
             "join_command": None, "status": status, "deleted_at": None, "k8s_version": "v1.29.4",
             **extra}
+
+
+def projects_with_clusters(count, digits=3):
+    """A fixture of `count` projects (p000, p001...), each with one cluster of one instance: a fan-out."""
+    fids = [f"p{i:0{digits}d}" for i in range(count)]
+    return {"projects": [project(fid) for fid in fids],
+            "clusters": [cluster(f"c{fid}", f"k-{fid}", fid, instances=[f"i{fid}"]) for fid in fids],
+            "instances": [instance(f"i{fid}", fid) for fid in fids]}

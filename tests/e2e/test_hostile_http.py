@@ -5,7 +5,6 @@ import itertools
 import json
 import os
 import resource
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -13,13 +12,13 @@ from pathlib import Path
 
 import pytest
 
+from certificates import can_trust, trusting_prefix
 from conftest import HOST, Outcome, clean_env
 from hostile_server import HostileServer, chunked_response, raw_response
 from records import cluster, instance, project
 
 pytest_plugins = ["fake_service.pytest_plugin"]
 
-SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 TOKEN = "tok-3f9a7c1e"
 BODY_LIMIT_ERROR = "response body larger than the limit of 256 MiB (268435456 bytes)"
 # Address space for the child: 2 GiB, plus what each processor's worker thread reserves for its stack
@@ -127,14 +126,11 @@ def test_token_echoed_in_an_error_body_is_masked_in_the_message():
 # --- redirects from https ---------------------------------------------------------------------------
 
 def trusted_prefix(scratch, cert):
-    """A private mount namespace in which the system bundle also trusts `cert`, the one way to make
-    the client trust a test certificate (it takes no TLS setting)."""
-    if shutil.which("unshare") is None or os.geteuid() != 0 or not Path(SYSTEM_BUNDLE).exists():
+    """A private mount namespace in which the system's trust store also trusts `cert`, the one way to
+    make the client trust a test certificate (it takes no TLS setting)."""
+    if not can_trust():
         pytest.skip("trusting a test certificate needs root for a private mount namespace")
-    bundle = Path(scratch) / "bundle.pem"
-    bundle.write_bytes(Path(SYSTEM_BUNDLE).read_bytes() + b"\n" + Path(cert).read_bytes())
-    script = 'mount --bind "$0" "$1" && shift && exec "$@"'
-    return ["unshare", "-m", "--", "sh", "-c", script, str(bundle), SYSTEM_BUNDLE]
+    return trusting_prefix(scratch, cert, "system")
 
 
 def tls_context(cert, key):

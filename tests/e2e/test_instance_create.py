@@ -20,8 +20,8 @@ Y, R = "\x1b[33m", "\x1b[0m"
 FIRST_LINES = ("Using project: ml (proj_ml)\n"
                "Including required SSH key(s): ops\n"
                "Using SSH key: laptop (matched local key)\n")
-MARKET = [("GET", "/v2/projects", ""), ("GET", "/v2/ssh-keys", "project=proj_ml"),
-          ("GET", "/v2/instance-types", ""), ("GET", "/v2/spot/availability", "")]
+SETUP = ("GET /v2/projects", "GET /v2/ssh-keys?project=proj_ml")
+MARKET = {"GET /v2/instance-types", "GET /v2/spot/availability"}
 
 
 def fixture(ssh_keys=None, **auctions):
@@ -45,10 +45,6 @@ def home(tmp_path):
 def create(fake, home, *words):
     env = clean_env(**fake.api_env(), HOME=str(home))
     return run_qcli(["qcli", "instance", "create", *words], env=env)
-
-
-def requests(fake):
-    return [(r["method"], r["path"], r["raw_query"]) for r in fake.log()]
 
 
 def posted_bodies(fake):
@@ -86,8 +82,7 @@ def test_dry_run_shows_the_bid_and_market_and_warns_without_posting(fake_service
         f"{Y}Warning: Max price $2.00/hr is below spot price 2.50/hr{R}\n"
         "\n"
         "Configuration valid. No bid created (dry run).\n")
-    assert requests(fake) == [*MARKET[:2], ("GET", "/v2/kubernetes/clusters", "project=proj_ml"),
-                              *MARKET[2:]]
+    fake.assert_requests(*SETUP, "GET /v2/kubernetes/clusters?project=proj_ml", MARKET)
 
 
 # The warning needs a spot price that is a plain number above the maximum (here 2).
@@ -125,7 +120,7 @@ def test_created_bid_as_json_posts_the_body_and_does_not_wait(fake_service_facto
         '"limit_price":"$2.00","instance_quantity":2,"name":"run \\"7\\"",'
         '"launch_specification":{"volumes":[],"ssh_keys":["sshkey_ops","sshkey_laptop"]}}']
     # --json never waits: nothing after the POST.
-    assert requests(fake)[-1] == ("POST", "/v2/spot/bids", "")
+    fake.assert_requests(*SETUP, MARKET, "POST /v2/spot/bids")
 
 
 def test_created_bid_block_with_a_cluster_and_the_hints(fake_service_factory, home):
@@ -150,7 +145,7 @@ def test_created_bid_block_with_a_cluster_and_the_hints(fake_service_factory, ho
         '"launch_specification":{"volumes":[],"ssh_keys":["sshkey_ops","sshkey_laptop"],'
         '"kubernetes_cluster":"clust_train"}}']
     # A cluster FID is fetched directly, not looked up among the project's clusters.
-    assert ("GET", "/v2/kubernetes/clusters/clust_train", "") in requests(fake)
+    fake.assert_requests(*SETUP, "GET /v2/kubernetes/clusters/clust_train", MARKET, "POST /v2/spot/bids")
 
 
 VALIDATION_FAILURES = [
@@ -175,7 +170,7 @@ def test_validation_refuses_without_posting(fake_service_factory, home, type_tex
     out = create(fake, home, "-i", type_text, "-r", region, "-m", "5", "-n", "x")
     assert (out.exception, out.exception_args) == ("RuntimeError", [message])
     assert out.stdout.decode() == FIRST_LINES + "\nValidating...\n"
-    assert requests(fake) == MARKET
+    fake.assert_requests(*SETUP, MARKET)
 
 
 def test_gpu_spec_naming_types_offered_elsewhere_takes_the_one_offered_here(fake_service_factory,
@@ -219,7 +214,7 @@ def test_ssh_keys_without_a_prompt(fake_service_factory, home, keys, lines, erro
         assert out.exception is None
     else:
         assert (out.stdout.decode(), out.exception_args) == (head, [error])
-        assert requests(fake) == MARKET[:2]
+        fake.assert_requests(*SETUP)
 
 
 def spawn_on_terminal(fake, home, *words, outcome="/dev/null"):
@@ -270,7 +265,7 @@ def test_no_choice_at_the_multi_select_fails_before_validation(fake_service_fact
     child.close()
     assert child.exitstatus == 0
     assert json.loads(outcome.read_text()) == {"exception": "RuntimeError", "args": [message]}
-    assert requests(fake) == MARKET[:2]
+    fake.assert_requests(*SETUP)
 
 
 def test_wait_follows_the_bid_until_its_instance_runs(fake_service_factory, home):
@@ -292,9 +287,8 @@ def test_wait_follows_the_bid_until_its_instance_runs(fake_service_factory, home
     assert statuses == ["Open | Instances: 0/1", "Open | Instances: 0/1 (1 provisioning)",
                         "Allocated | Instances: 1/1"]
     assert text.endswith("\n\nAll 1 instance(s) are now running!\nUse 'qcli ssh train' to connect.\n")
-    polls = [r for r in requests(fake) if r[0] == "GET" and r[1] in (bid_path, "/v2/instances")]
-    assert polls == [("GET", bid_path, ""),
-                     ("GET", "/v2/instances", "project=proj_ml&bid_fid_in=bid_fake0001")] * 3
+    poll = (f"GET {bid_path}", "GET /v2/instances?project=proj_ml&bid_fid_in=bid_fake0001")
+    fake.assert_requests(*SETUP, MARKET, "POST /v2/spot/bids", *poll * 3)
 
 
 def test_wait_over_a_terminated_bid_fails(fake_service_factory, home):

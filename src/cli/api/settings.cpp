@@ -5,7 +5,9 @@
 
 #include "base/log.h"
 #include "base/quoted.h"
+#include "base/try.h"
 #include "base/utf8.h"
+#include "cli/api/offload.h"
 
 namespace qcli::api {
 namespace {
@@ -19,7 +21,7 @@ client::http::TraceSink connection_trace() {
 
 }  // namespace
 
-CommandResult<client::ApiSettings> build_api_config() {
+CommandResult<client::ApiSettings> settings_from_environment() {
   const char* key = std::getenv("QUARN_API_KEY");
   if (key == nullptr || !base::is_valid_utf8(key)) {
     const char* why = key == nullptr ? "environment variable not found"
@@ -37,7 +39,14 @@ CommandResult<client::ApiSettings> build_api_config() {
   if (!client)
     return std::unexpected(CommandError("HTTP client").context("Failed to build HTTP client"));
   return client::ApiSettings{std::move(base_url), std::string(kUserAgent), std::move(*client),
-                             std::string(key)};
+                             std::string(key), std::nullopt};
+}
+
+Task<client::ApiSettings> build_api_config() {
+  auto settings = settings_from_environment();
+  QCLI_CO_TRY(settings);
+  settings->workers = co_await current_workers();
+  co_return std::move(*settings);
 }
 
 }  // namespace qcli::api

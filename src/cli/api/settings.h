@@ -1,6 +1,7 @@
 #pragma once
 // The client settings of one command, from QUARN_API_KEY and QUARN_API_URL, read afresh each time.
 
+#include "cli/api/join.h"
 #include "cli/util/command_error.h"
 #include "client/http/api_settings.h"
 
@@ -10,6 +11,11 @@ namespace qcli::api {
 inline constexpr const char* kDefaultBaseUrl = "https://api.quarn.tech";
 inline constexpr const char* kUserAgent = "qcli/0.1.0";
 
-CommandResult<client::ApiSettings> build_api_config();
+// The key, the URL and a new HTTP client; no worker executor.
+CommandResult<client::ApiSettings> settings_from_environment();
+
+// The settings of the command running on this loop: those of the environment, with the loop's
+// worker pool for decoding large responses.
+Task<client::ApiSettings> build_api_config();
 
 }  // namespace qcli::api

@@ -109,7 +109,7 @@ api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArg
 }  // namespace
 
 api::Task<void> ssh_command(args::SshArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   if (!args.bid_name) co_return co_await ssh_picker_path(*settings, args.show);
   co_return co_await bid_path(*settings, args);

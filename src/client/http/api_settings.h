@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include "client/http/http_client.h"
 
 namespace qcli::client {
@@ -15,6 +17,8 @@ struct ApiSettings {
   std::optional<std::string> user_agent;
   std::shared_ptr<http::HttpClient> http_client;
   std::optional<std::string> bearer_token;  // sent as "Bearer {token}", marked sensitive
+  // Where large response bodies are decoded; without one, on the event loop.
+  std::optional<boost::asio::any_io_executor> workers;
 };
 
 // An independent copy for a concurrently running task; the client handle is shared.

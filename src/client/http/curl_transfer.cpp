@@ -1,7 +1,6 @@
 #include "client/http/curl_transfer.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -10,6 +9,7 @@
 #include "base/try.h"
 #include "client/http/request_checks.h"
 #include "client/http/trace_redaction.h"
+#include "client/http/trust_store.h"
 
 namespace qcli::client::http {
 namespace {
@@ -33,21 +33,6 @@ bool is_location_line(std::string_view line) {
   return starts_with_ignoring_case(line, "location:");
 }
 
-// Distribution builds of libcurl name both a CA bundle file and a CA directory holding the same
-// certificates. libcurl reuses a loaded certificate store for later connections only when no
-// directory is named, and building the store from the bundle costs tens of milliseconds of CPU for
-// every connection; a fan-out opens dozens. So when the built-in bundle exists, it alone is trusted
-// and loaded once per client.
-bool trust_bundle_alone(CURL* easy) {
-  static const bool bundle_exists = [easy] {
-    char* bundle = nullptr;
-    return curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle != nullptr &&
-           ::access(bundle, R_OK) == 0;
-  }();
-  if (!bundle_exists) return true;
-  return curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
-}
-
 }  // namespace
 
 std::expected<std::unique_ptr<CurlTransfer>, TransportError> CurlTransfer::create(
@@ -69,8 +54,11 @@ bool CurlTransfer::configure() {
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text_) == CURLE_OK;
-  if (!ok || !set_redirect_policy() || !set_callbacks() || !trust_bundle_alone(h) ||
+  if (!ok || !set_redirect_policy() || !set_callbacks() || !use_system_trust_store(h) ||
       !set_method() || !set_headers()) {
+    return false;
+  }
+  if (https_only_ && !share_connections()) {
     return false;
   }
   if (trace_ != nullptr && *trace_) set_trace();
@@ -88,6 +76,16 @@ bool CurlTransfer::set_redirect_policy() {
          curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, https_only_ ? "https" : "http,https") ==
              CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L) == CURLE_OK;
+}
+
+// Over HTTPS the service may speak HTTP/2, and then requests sent together share its connections:
+// a request waits for a connection being opened to learn whether it can ride along, rather than
+// opening one of its own. Against HTTP/1.1 it opens its own once the first handshake is done. A
+// libcurl without HTTP/2 speaks HTTP/1.1 alone.
+bool CurlTransfer::share_connections() {
+  CURL* h = easy_.get();
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  return curl_easy_setopt(h, CURLOPT_PIPEWAIT, 1L) == CURLE_OK;
 }
 
 bool CurlTransfer::set_callbacks() {

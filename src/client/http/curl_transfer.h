@@ -58,6 +58,7 @@ class CurlTransfer {
   bool set_headers();
   bool set_callbacks();
   bool set_redirect_policy();
+  bool share_connections();
   void set_trace();
   std::optional<TransportError> failure(CURLcode code) const;
   std::optional<std::string> descriptor_refusal(CURLcode code) const;

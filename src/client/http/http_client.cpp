@@ -49,6 +49,15 @@ constexpr long kIdleConnections = 256;
 // each and run out of descriptors at the common limit of 1,024; the transfers past this wait inside
 // libcurl for a free connection, while the command still sees all of them in flight.
 constexpr long kOpenConnections = 256;
+// Streams one HTTP/2 connection may carry at once, from our side: above what servers commonly allow
+// (100 to 250; nginx 128), so that the server's own limit is the one that binds, not libcurl's
+// default of 100.
+constexpr long kStreamsPerConnection = 1000;
+// Connections to one host once the service has answered over HTTP/2. This libcurl lets a request
+// that finds every connection full open a connection of its own instead of waiting to share the
+// next one (a fan-out over 500 projects opened 256 connections); past this cap the request waits
+// for a stream to free up on the connections already open.
+constexpr long kMultiplexedHostConnections = 8;
 // Easy handles kept for reuse: a reset handle starts its next request faster than a new one.
 constexpr std::size_t kIdleHandles = 64;
 // How many timeouts libcurl may ask to be run "now" in a row before we let the loop's other work
@@ -82,6 +91,7 @@ std::expected<std::shared_ptr<HttpClient>, TransportError> HttpClient::create(Tr
   // connections that the next wave of a fan-out would reuse.
   curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, kIdleConnections);
   curl_multi_setopt(m, CURLMOPT_MAX_TOTAL_CONNECTIONS, kOpenConnections);
+  curl_multi_setopt(m, CURLMOPT_MAX_CONCURRENT_STREAMS, kStreamsPerConnection);
   return client;
 }
 
@@ -192,10 +202,24 @@ void HttpClient::finish(CURL* easy, CURLcode code) {
   auto pending = std::move(found->second);
   transfers_.erase(found);
   curl_multi_remove_handle(multi_.get(), easy);
+  note_multiplexing(easy);
   pending->finished = true;
   pending->outcome.try_send(error_code{}, pending->transfer->finish(code));
   recycle(*pending->transfer);
   pending->transfer.reset();
+}
+
+// An HTTP/1.1 service keeps one connection for each request in flight, up to the open connections'
+// cap; an HTTP/2 one shares a few among them all.
+void HttpClient::note_multiplexing(CURL* easy) {
+  if (multiplexing_) return;
+  long version = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+      version != CURL_HTTP_VERSION_2_0) {
+    return;
+  }
+  multiplexing_ = true;
+  curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kMultiplexedHostConnections);
 }
 
 CurlEasy HttpClient::take_handle() {

@@ -58,6 +58,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   void abort(const std::shared_ptr<Pending>& pending);
   void drain_finished();
   void finish(CURL* easy, CURLcode code);  // hands the transfer's outcome to its awaiter
+  void note_multiplexing(CURL* easy);      // caps the connections once HTTP/2 answers
   CurlEasy take_handle();
   void recycle(CurlTransfer& transfer);  // after libcurl has let go of its handle
   void act_on_socket(curl_socket_t fd, int events);
@@ -82,6 +83,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   std::vector<CurlEasy> idle_handles_;
   bool due_now_ = false;          // libcurl asked for its timeout handling at once
   bool callback_failed_ = false;  // a socket callback marked its transfer failed
+  bool multiplexing_ = false;     // a response came over HTTP/2
 };
 
 }  // namespace qcli::client::http

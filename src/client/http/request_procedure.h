@@ -1,7 +1,7 @@
 #pragma once
 // The whole request procedure of an endpoint operation: send, then decode the response into the
-// success record or an ApiError over the operation's entity (a large body on the runtime's worker
-// pool).
+// success record or an ApiError over the operation's entity (a large body on the settings'
+// workers).
 
 #include <expected>
 #include <optional>
@@ -31,9 +31,12 @@ std::expected<T, ApiError<E>> masking_token(std::expected<T, ApiError<E>> result
 
 template <class T, class E>
 boost::asio::awaitable<std::expected<T, ApiError<E>>> decode_sent_response(
-    HttpResponse& response, std::string_view expected_type) {
+    HttpResponse& response, std::string_view expected_type,
+    const std::optional<boost::asio::any_io_executor>& workers) {
   auto decode = [&] { return decode_response<T, E>(response, expected_type); };
-  if (response.body.size() >= kOffloadedBodyBytes) co_return co_await run_offloaded(decode);
+  if (response.body.size() >= kOffloadedBodyBytes) {
+    co_return co_await run_offloaded(workers, decode);
+  }
   co_return decode();
 }
 
@@ -41,12 +44,14 @@ template <class T, class E>
 boost::asio::awaitable<std::expected<T, ApiError<E>>> request_record(
     ApiSettings settings, OperationRequest operation, std::string_view expected_type) {
   std::optional<std::string> token = settings.bearer_token;
+  std::optional<boost::asio::any_io_executor> workers = settings.workers;
   auto sent = co_await send_operation(std::move(settings), std::move(operation));
   if (!sent) {
     co_return masking_token<T, E>(std::unexpected(ApiError<E>::transport(std::move(sent.error()))),
                                   token);
   }
-  co_return masking_token<T, E>(co_await decode_sent_response<T, E>(*sent, expected_type), token);
+  co_return masking_token<T, E>(co_await decode_sent_response<T, E>(*sent, expected_type, workers),
+                                token);
 }
 
 template <class E>

@@ -162,7 +162,7 @@ api::Task<void> place_bid(const client::ApiSettings& settings, const args::Insta
 }  // namespace
 
 api::Task<void> instance_create_command(args::InstanceCreateArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
 
   auto setup = co_await settle_setup(*settings, args);

@@ -190,7 +190,7 @@ api::Task<BidModel> single_target(const ApiSettings& settings,
 }  // namespace
 
 api::Task<void> instance_delete_command(args::InstanceDeleteArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
 
   if (args.all) co_return co_await cancel_in_bulk(*settings, every_active_bid(), args.yes);

@@ -68,7 +68,7 @@ std::string details(const args::InstanceInfoArgs& args, const models::BidModel& 
 }  // namespace
 
 api::Task<void> instance_info_command(args::InstanceInfoArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 

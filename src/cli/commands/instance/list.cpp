@@ -55,7 +55,7 @@ std::string listing(const args::InstanceListArgs& args, const std::vector<models
 }  // namespace
 
 api::Task<void> instance_list_command(args::InstanceListArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   std::optional<std::string> status;
   if (args.state) status = std::string(args::status_filter_query_text(*args.state));

@@ -79,7 +79,7 @@ std::string availability_table(const fetched::InstanceTypeMap& types,
 }  // namespace
 
 api::Task<void> instance_list_types_command(args::InstanceListTypesArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   QCLI_CO_TRY(term::write_stdout("Fetching instance types...\n"));
   auto fetched = co_await api::fetch_types_and_availability(*settings);

@@ -32,7 +32,7 @@ k8s_info_fetch_join(client::ApiSettings settings, std::string project) {
 }  // namespace
 
 api::Task<void> k8s_info_command(args::K8sInfoArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 

@@ -60,7 +60,7 @@ std::string listing(const args::K8sListArgs& args,
 }  // namespace
 
 api::Task<void> k8s_list_command(args::K8sListArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   QCLI_CO_TRY(term::write_stdout("Fetching clusters...\n"));
 

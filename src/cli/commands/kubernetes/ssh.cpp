@@ -107,7 +107,7 @@ std::string announce_line(const models::KubernetesClusterModel& cluster,
 }  // namespace
 
 api::Task<void> k8s_ssh_command(args::K8sSshArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   const lookup::Chooser choose = lookup::terminal_chooser();
 

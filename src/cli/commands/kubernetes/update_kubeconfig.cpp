@@ -128,7 +128,7 @@ api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std
 }  // namespace
 
 api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args) {
-  auto settings = api::build_api_config();
+  auto settings = co_await api::build_api_config();
   QCLI_CO_TRY(settings);
   auto target = co_await find_target(args, *settings);
   QCLI_CO_TRY(target);

@@ -112,7 +112,7 @@ CommandResult<T> run(std::function<Task<T>(client::ApiSettings)> call) {
   Runtime runtime;
   start_workers(runtime.context());
   return runtime.block_on([&]() -> Task<T> {
-    auto settings = build_api_config();
+    auto settings = co_await build_api_config();
     QCLI_CO_TRY(settings);
     co_return co_await call(std::move(*settings));
   }());
@@ -375,10 +375,30 @@ TEST(Settings, TrailingSlashGivesTwoSlashesAndEmptyKeyIsSent) {
   EXPECT_EQ(fake.take_problems(), json::array({"no route serves GET //v2/projects (404)"}));
 }
 
+// The thread a command's settings decode large responses on: the caller's own without workers.
+std::thread::id decoding_thread(bool with_workers) {
+  ApiEnvironment env("http://127.0.0.1:9");
+  Runtime runtime;
+  if (with_workers) start_workers(runtime.context());
+  auto thread = runtime.block_on([]() -> Task<std::thread::id> {
+    auto settings = co_await build_api_config();
+    QCLI_CO_TRY(settings);
+    co_return co_await client::http::run_offloaded(settings->workers,
+                                                   [] { return std::this_thread::get_id(); });
+  }());
+  EXPECT_TRUE(thread) << thread.error().message();
+  return thread.value_or(std::thread::id{});
+}
+
+TEST(Settings, ACommandDecodesOnItsRuntimesWorkers) {
+  EXPECT_NE(decoding_thread(true), std::this_thread::get_id());
+  EXPECT_EQ(decoding_thread(false), std::this_thread::get_id());
+}
+
 TEST(Settings, InvalidUnicodeUrlIsRefusedWithTheQuotedValue) {
   ::setenv("QUARN_API_KEY", "k", 1);
   ::setenv("QUARN_API_URL", "http://x\xff/", 1);
-  auto settings = build_api_config();
+  auto settings = settings_from_environment();
   ::unsetenv("QUARN_API_URL");
   ::unsetenv("QUARN_API_KEY");
   ASSERT_FALSE(settings);

@@ -42,7 +42,7 @@ Seen run_on(asio::io_context& loop) {
 TEST(Offload, RunsOnThePoolAndResumesOnTheLoop) {
   asio::io_context loop;
   asio::thread_pool pool(2);
-  client::http::offload_decoding_to(loop, pool.get_executor());
+  set_workers(loop, pool.get_executor());
   const Seen seen = run_on(loop);
   EXPECT_EQ(seen.result, 42);
   EXPECT_NE(seen.work, std::this_thread::get_id());

@@ -84,7 +84,7 @@ Outcome<T> run_lookup(const FakeService& fake,
     Runtime runtime;
     start_workers(runtime.context());
     result.emplace(runtime.block_on([&]() -> api::Task<T> {
-      auto settings = api::build_api_config();
+      auto settings = co_await api::build_api_config();
       QCLI_CO_TRY(settings);
       co_return co_await lookup(std::move(*settings));
     }()));

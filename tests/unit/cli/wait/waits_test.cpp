@@ -118,7 +118,7 @@ Outcome wait_for_bid(FakeService& fake, std::optional<std::int32_t> expected, Wa
   start_workers(runtime.context());
   CapturedStdout out;
   auto result = runtime.block_on([&]() -> api::Task<bool> {
-    auto settings = api::build_api_config();
+    auto settings = co_await api::build_api_config();
     QCLI_CO_TRY(settings);
     co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", expected, timing);
   }());

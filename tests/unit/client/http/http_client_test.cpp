@@ -2,6 +2,7 @@
 // cancellation of an awaited request, transport failures and the redacted trace.
 
 #include "client/http/http_client.h"
+#include "client/http/trust_store.h"
 
 #include <netdb.h>
 #include <unistd.h>
@@ -171,8 +172,9 @@ TEST_F(HttpClientTest, RefusedConnectionIsAConnectErrorNamingTheUrl) {
 }
 
 // A peer that answers a TLS hello with plain text: the handshake fails after libcurl has chosen
-// the certificates it would trust, which its trace names.
-TEST_F(HttpClientTest, HttpsTrustsTheBuiltInBundleAloneAndReportsAFailedHandshakeAsTls) {
+// the certificates it would trust, which its trace names: the hashed directory where the system
+// has one, else the bundle, never both.
+TEST_F(HttpClientTest, HttpsTrustsOneSystemStoreAndReportsAFailedHandshakeAsTls) {
   asio::io_context peer_io;
   asio::ip::tcp::acceptor acceptor(peer_io, {asio::ip::make_address("127.0.0.1"), 0});
   std::thread peer([&] {
@@ -189,7 +191,10 @@ TEST_F(HttpClientTest, HttpsTrustsTheBuiltInBundleAloneAndReportsAFailedHandshak
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind, TransportErrorKind::Tls) << result.error().cause;
   EXPECT_EQ(result.error().url, url);
-  if (::access("/etc/ssl/certs/ca-certificates.crt", R_OK) == 0) {
+  if (is_hashed_directory("/etc/ssl/certs")) {
+    EXPECT_NE(trace.find("CAfile: none"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("CApath: /etc/ssl/certs"), std::string::npos) << trace;
+  } else if (::access("/etc/ssl/certs/ca-certificates.crt", R_OK) == 0) {
     EXPECT_NE(trace.find("CAfile: /etc/ssl/certs/ca-certificates.crt"), std::string::npos) << trace;
     EXPECT_NE(trace.find("CApath: none"), std::string::npos) << trace;
   }
