@@ -1,9 +1,11 @@
 #include "cli/early_answer.h"
 
+#include "cli/args/parse_command_line.h"
+
 namespace qcli {
 
-std::optional<CommandResult<int>> answer_without_command(
-    const std::expected<args::Cli, args::ParseFailure>& parsed) {
+std::optional<CommandResult<int>> early_answer(const std::vector<std::string>& argv) {
+  const auto parsed = args::parse_command_line(argv);
   if (!parsed) {
     if (auto written = parsed.error().print(); !written) {
       return CommandResult<int>(std::unexpect, std::move(written.error()));

@@ -11,7 +11,7 @@ from conftest import clean_env, run_qcli
 from corva import _qcli
 
 MODULE = Path(_qcli.__file__)
-[COMMAND_LIBRARY] = MODULE.parent.glob("_qcli_commands.*.so")
+COMMAND_LIBRARY = MODULE.parent / "libqcli-commands.so"
 
 STAND_IN = r"""
 #include <stdlib.h>

@@ -2,6 +2,7 @@
 Boost or C++ runtime symbol in a dynamic symbol table may stand in for another extension's own copy,
 and a STB_GNU_UNIQUE one keeps a library from ever being unloaded."""
 
+import importlib.machinery
 import subprocess
 from pathlib import Path
 
@@ -11,7 +12,7 @@ from corva import _qcli
 
 PACKAGE = Path(_qcli.__file__).parent
 # Every shared library of ours that ships in the package, by the start of its file name.
-ENTRIES = {"_qcli.": {"PyInit__qcli"}, "_qcli_commands.": {"qcli_run_command"}}
+ENTRIES = {"_qcli.": {"PyInit__qcli"}, "libqcli-commands.": {"qcli_run_command"}}
 
 
 def defined_dynamic_symbols(path):
@@ -40,6 +41,15 @@ def kind_of(path):
 
 def test_the_package_ships_the_module_and_the_command_library_alone():
     assert sorted(kind_of(path) for path in shipped_libraries()) == sorted(ENTRIES)
+
+
+def test_only_the_module_is_named_like_one():
+    """A host that imports by file name finds the module alone; the command library is a library."""
+    def importable(name):
+        return any(name.endswith(suffix) and name[:-len(suffix)].isidentifier()
+                   for suffix in importlib.machinery.EXTENSION_SUFFIXES)
+    assert [path.name for path in shipped_libraries() if importable(path.name)] == [
+        Path(_qcli.__file__).name]
 
 
 @pytest.mark.parametrize("path", shipped_libraries(), ids=lambda path: path.name)

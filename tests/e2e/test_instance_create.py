@@ -299,3 +299,21 @@ def test_wait_over_a_terminated_bid_fails(fake_service_factory, home):
                  "--wait")
     assert out.exception_args == ["Bid terminated - unable to start instances"]
     assert out.stdout.decode().endswith("Terminated | Instances: 0/1\n")
+
+
+@pytest.mark.parametrize("words, value, option, reason", [
+    (["-m", "nan"], "nan", "--max-price-per-hour <MAX_PRICE_PER_HOUR>", "price must be a finite number of at least 0"),
+    (["-m", "inf"], "inf", "--max-price-per-hour <MAX_PRICE_PER_HOUR>", "price must be a finite number of at least 0"),
+    (["-m", "1e309"], "1e309", "--max-price-per-hour <MAX_PRICE_PER_HOUR>", "price must be a finite number of at least 0"),
+    (["-m=-1"], "-1", "--max-price-per-hour <MAX_PRICE_PER_HOUR>", "price must be a finite number of at least 0"),
+    (["-m", "2", "-N", "0"], "0", "--num-instances <NUM_INSTANCES>", "0 is not in 1..=2147483647"),
+    (["-m", "2", "-N=-5"], "-5", "--num-instances <NUM_INSTANCES>", "-5 is not in 1..=2147483647"),
+])
+def test_a_price_or_count_that_cannot_be_asked_for_is_a_usage_error_before_any_request(
+        fake_service_factory, home, words, value, option, reason):
+    fake = fake_service_factory(fixture=fixture())
+    out = create(fake, home, "-i", "A100-80GB.SXM.8X", "-r", "us-central1-a", *words, "--dry-run")
+    assert (out.status, out.stdout, out.exception) == (2, b"", None)
+    assert out.stderr.decode() == (f"error: invalid value '{value}' for '{option}': {reason}\n\n"
+                                   "For more information, try '--help'.\n")
+    fake.assert_requests()

@@ -102,11 +102,11 @@ def test_show_with_the_identity_found_in_home(fake_service_factory, home, words,
 
 
 def test_show_with_an_identity_given_prints_it_as_typed(fake_service_factory, home):
-    """No key request, no file check, and HOME not needed."""
+    """No key request, no file check, and HOME not needed; quoted, a shell reads it back as typed."""
     fake = fake_service_factory(fixture=FIXTURE)
     home.make("laptop")
     out = qcli(fake, home, "clust_train", "--show", "-i", "~/no such key", "uptime", "-a", HOME=None)
-    assert shown(out) == f"ssh -i ~/no such key {TRAIN} uptime -a\n"
+    assert shown(out) == f"ssh -i '~/no such key' {TRAIN} uptime -a\n"
     assert requests(fake) == [("/v2/kubernetes/clusters/clust_train", "")]
 
 
@@ -262,11 +262,11 @@ def test_the_cluster_chooser_on_a_terminal(fake_service_factory, home):
 
 def test_service_texts_are_shown_with_their_controls_visible(fake_service_factory, home, tmp_path):
     fixture = json.loads((Path(__file__).parent / "fixtures" / f"{FIXTURE}.json").read_text())
-    [evil] = [dict(c, name="evil\x1b]0;x\x07", kube_host="h\x1b[2J") for c in fixture["clusters"]
+    [evil] = [dict(c, name="evil\x1b]0;x\x07", kube_host="h.example") for c in fixture["clusters"]
               if c["fid"] == "clust_old"]
     fake = fake_service_factory(fixture=dict(fixture, clusters=[evil]))
-    assert shown(qcli(fake, home, "clust_old", "--show", "a\tb")) == "ssh ubuntu@h\\x1b[2J a\tb\n"
+    assert shown(qcli(fake, home, "clust_old", "--show", "a\tb")) == "ssh ubuntu@h.example 'a\tb'\n"
     empty = tmp_path / "empty"
     empty.mkdir()
     out = qcli(fake, home, "clust_old", PATH=str(empty))
-    assert out.stdout.decode() == "Connecting to cluster 'evil\\x1b]0;x\\x07' at h\\x1b[2J...\n"
+    assert out.stdout.decode() == "Connecting to cluster 'evil\\x1b]0;x\\x07' at h.example...\n"

@@ -27,7 +27,7 @@ os.dup2(quiet, 2)
 def mapped():
     with open("/proc/self/maps") as maps:
         text = maps.read()
-    print(sorted(name for name in ("_qcli_commands", "libstdc++", "libicuuc", "libcurl") if name in text), file=report)
+    print(sorted(name for name in ("libqcli-commands", "libstdc++", "libicuuc", "libcurl") if name in text), file=report)
 
 mapped()
 _qcli.run(["qcli", "--help"])
@@ -42,11 +42,11 @@ def test_help_and_usage_errors_load_nothing_a_command_needs(fake_service_factory
     fake = fake_service_factory(fixture={"instance_types": [instance_type("it1", "1xa100")]})
     proc = run_python(HOST, env=clean_env(**fake.api_env()))
     assert proc.stderr.decode().splitlines() == [
-        "[]", "[]", "['_qcli_commands', 'libcurl', 'libicuuc', 'libstdc++']"], proc.stderr.decode()
+        "[]", "[]", "['libcurl', 'libicuuc', 'libqcli-commands', 'libstdc++']"], proc.stderr.decode()
 
 
 MODULE = Path(_qcli.__file__)
-[COMMAND_LIBRARY] = MODULE.parent.glob("_qcli_commands.*.so")
+COMMAND_LIBRARY = MODULE.parent / "libqcli-commands.so"
 WHAT = "the Quarn CLI's command library"
 # Nothing listens here: should the library load after all, the command fails another way.
 NO_SERVICE = {"QUARN_API_URL": "http://127.0.0.1:9", "QUARN_API_KEY": "k"}

@@ -64,7 +64,8 @@ Leaf<InstanceCreateArgs> instance_create() {
                                          "Maximum hourly price in USD (e.g., 8.0 or $8.0)"),
           option<&R::num_instances>('N', "num-instances", "NUM_INSTANCES",
                                     "Number of instances in the bid")
-              .with_default("1"),
+              .with_default("1")
+              .counting(),
           option<&R::project>('p', "project", "PROJECT",
                               "Project name (skip interactive selection)"),
           option<&R::k8s>(0, "k8s", "K8S", "Attach to Kubernetes cluster (name)"),

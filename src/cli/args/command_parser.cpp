@@ -58,8 +58,12 @@ ValueResult parse_value(const Arg& arg, std::string_view text) {
       auto value = parse_i32(text);
       return value ? typed_value(*value) : refused(arg, text, std::move(value.error()));
     }
+    case ValueKind::Count: {
+      auto value = parse_count(text);
+      return value ? typed_value(*value) : refused(arg, text, std::move(value.error()));
+    }
     case ValueKind::Price: {
-      auto value = parse_price(text);
+      auto value = parse_price_limit(text);
       return value ? typed_value(*value) : refused(arg, text, std::move(value.error()));
     }
     case ValueKind::StatusFilter: {

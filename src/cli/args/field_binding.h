@@ -122,6 +122,11 @@ struct BoundArg {
     arg.hyphen_values = true;
     return std::move(*this);
   }
+  // An i32 option that only takes a count of at least 1.
+  BoundArg counting() && {
+    arg.value_kind = ValueKind::Count;
+    return std::move(*this);
+  }
 };
 
 namespace binding {

@@ -24,7 +24,9 @@ enum class ArgForm : std::uint8_t {
 };
 
 // How an argument's value text becomes a value.
-enum class ValueKind : std::uint8_t { Text, Int32, StatusFilter, Price };
+// Count: a 32-bit integer of at least 1. Price: a finite amount of at least 0 (see
+// value_parsers.h).
+enum class ValueKind : std::uint8_t { Text, Int32, Count, StatusFilter, Price };
 
 struct Arg {
   std::string id;  // key in the parse result: the name of the field it fills

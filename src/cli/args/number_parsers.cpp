@@ -122,6 +122,15 @@ std::expected<double, std::string> parse_price(std::string_view text) {
   return parse_float(text);
 }
 
+std::expected<double, std::string> parse_price_limit(std::string_view text) {
+  auto price = parse_price(text);
+  if (!price) return price;
+  if (!std::isfinite(*price) || *price < 0) {
+    return std::unexpected(std::string("price must be a finite number of at least 0"));
+  }
+  return *price + 0.0;  // -0.0 + 0.0 is +0.0, shown as "0.00"
+}
+
 std::expected<std::int32_t, std::string> parse_i32(std::string_view text) {
   if (text.empty()) return std::unexpected(std::string("cannot parse integer from empty string"));
   bool negative = text.front() == '-';
@@ -151,6 +160,14 @@ std::expected<std::int32_t, std::string> parse_i32(std::string_view text) {
     return std::unexpected(std::to_string(value) + " is not in -2147483648..=2147483647");
   }
   return static_cast<std::int32_t>(value);
+}
+
+std::expected<std::int32_t, std::string> parse_count(std::string_view text) {
+  auto count = parse_i32(text);
+  if (count && *count < 1) {
+    return std::unexpected(std::to_string(*count) + " is not in 1..=2147483647");
+  }
+  return count;
 }
 
 }  // namespace qcli::args

@@ -84,13 +84,14 @@ CommandResult<std::size_t> chosen_node(std::int32_t node, const BidInstances& fo
 // A login to the node, or its one command; either replaces the process unless only shown.
 api::Task<void> on_one_node(const args::SshArgs& args, const BidInstances& found,
                             std::size_t node) {
-  const models::InstanceModel& instance = found.instances[node];
-  if (!args.no_wait && !args.show && instance.ssh_destination) {
-    QCLI_CO_TRY(co_await wait::wait_for_ssh(*instance.ssh_destination));
+  auto host = node_host(found.instances[node], found.bid.name, node);
+  QCLI_CO_TRY(host);
+  if (!args.no_wait && !args.show && *host) {
+    QCLI_CO_TRY(co_await wait::wait_for_ssh(**host));
   }
   if (args.command.empty())
-    co_return exec_ssh_to_instance(instance, node, found.instances.size(), args.show);
-  co_return exec_ssh_command_on_instance(instance, node, args.command, args.show);
+    co_return exec_ssh_to_instance(*host, node, found.instances.size(), args.show);
+  co_return exec_ssh_command_on_instance(*host, node, args.command, args.show);
 }
 
 api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArgs& args) {
@@ -103,7 +104,7 @@ api::Task<void> bid_path(const client::ApiSettings& settings, const args::SshArg
     co_return co_await on_one_node(args, *found, *node);
   }
   if (args.command.empty()) co_return co_await on_one_node(args, *found, 0);
-  co_return co_await run_on_all_nodes(args, found->instances);
+  co_return co_await run_on_all_nodes(args, *found);
 }
 
 }  // namespace

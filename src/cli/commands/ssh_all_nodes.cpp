@@ -13,7 +13,6 @@
 #include "cli/output/node_lines.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/waits.h"
 
@@ -22,13 +21,15 @@ namespace {
 
 namespace models = client::models;
 using Instances = std::vector<models::InstanceModel>;
+// Each node's host, in node order; none for a node without a destination.
+using Hosts = std::vector<std::optional<process::SshHost>>;
 
 // What one node's remote command left behind; its exit status is kept but never decides anything.
 struct NodeCommandResult {
   std::uint64_t node = 0;
   process::ExitStatus status;
-  std::string output;
-  std::string error;
+  process::CapturedBytes output;
+  process::CapturedBytes error;
 };
 
 // A node's command ran, or its `ssh` could not be started.
@@ -36,7 +37,7 @@ using NodeOutcome = process::OsResult<NodeCommandResult>;
 
 // Runs `ssh` for one node, its input the null device and both its streams kept whole. A failure to
 // start is the node's own outcome rather than the join's, so that the nodes before it still print.
-api::Task<NodeOutcome> run_on_node_task(std::uint64_t node, std::string destination,
+api::Task<NodeOutcome> run_on_node_task(std::uint64_t node, process::SshHost destination,
                                         std::vector<std::string> words) {
   process::ArgumentVector argv = process::ssh_command_arguments(destination, words);
   const process::Streams streams{process::Input::Null, process::Output::Capture,
@@ -52,20 +53,29 @@ api::Task<NodeOutcome> run_on_node_task(std::uint64_t node, std::string destinat
 }
 
 // The node's task, or none for an instance that cannot be reached yet.
-std::optional<api::Task<NodeOutcome>> spawn_node_command(std::uint64_t node,
-                                                         const models::InstanceModel& instance,
-                                                         const std::vector<std::string>& words) {
-  if (!instance.ssh_destination) return std::nullopt;
-  return run_on_node_task(node, *instance.ssh_destination, words);
+std::optional<api::Task<NodeOutcome>> spawn_node_command(
+    std::uint64_t node, const std::optional<process::SshHost>& host,
+    const std::vector<std::string>& words) {
+  if (!host) return std::nullopt;
+  return run_on_node_task(node, *host, words);
 }
 
-std::string shown_node_lines(const Instances& instances, const std::string& command) {
+// Every node's host, checked before anything is waited for, shown or run.
+CommandResult<Hosts> node_hosts(const lookup::BidInstances& found) {
+  Hosts hosts;
+  for (std::size_t node = 0; node < found.instances.size(); ++node) {
+    auto host = node_host(found.instances[node], found.bid.name, node);
+    QCLI_TRY(host);
+    hosts.push_back(std::move(*host));
+  }
+  return hosts;
+}
+
+std::string shown_node_lines(const Hosts& hosts, const std::vector<std::string>& words) {
   std::string out;
-  for (std::size_t node = 0; node < instances.size(); ++node) {
-    const auto& destination = instances[node].ssh_destination;
-    if (destination) {
-      out += fmt::format("[node-{}] ssh {} {}\n", node,
-                         term::escape_controls(process::ssh_target(*destination)), command);
+  for (std::size_t node = 0; node < hosts.size(); ++node) {
+    if (hosts[node]) {
+      out += shown_node_line(node, process::ssh_command_arguments(*hosts[node], words));
     } else {
       out += fmt::format("[node-{}] (no SSH destination available)\n", node);
     }
@@ -73,41 +83,47 @@ std::string shown_node_lines(const Instances& instances, const std::string& comm
   return out;
 }
 
-api::Task<void> wait_for_every_node(const Instances& instances) {
-  for (const auto& instance : instances) {
-    if (!instance.ssh_destination) continue;
-    QCLI_CO_TRY(co_await wait::wait_for_ssh(*instance.ssh_destination));
+api::Task<void> wait_for_every_node(const Hosts& hosts) {
+  for (const auto& host : hosts) {
+    if (!host) continue;
+    QCLI_CO_TRY(co_await wait::wait_for_ssh(*host));
   }
   co_return CommandResult<void>{};
 }
 
+// Each stream's lines are written as they are made, a piece at a time: the captured bytes are the
+// only whole copy of the output there is.
 CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
   if (!outcome) return command_error(outcome.error().describe());
-  if (auto written = term::write_stdout(output::node_lines(outcome->node, outcome->output));
-      !written)
-    return written;
-  return term::write_stderr(output::node_lines(outcome->node, outcome->error));
+  auto written =
+      output::write_node_lines(outcome->node, outcome->output.blocks(),
+                               [](std::string_view piece) { return term::write_stdout(piece); });
+  if (!written) return written;
+  return output::write_node_lines(outcome->node, outcome->error.blocks(),
+                                  [](std::string_view piece) { return term::write_stderr(piece); });
 }
 
 }  // namespace
 
 // The outputs print only when every node has ended, node by node, so that they never interleave.
-api::Task<void> run_on_all_nodes(const args::SshArgs& args, const Instances& instances) {
+api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidInstances& found) {
   const std::string command = command_text(args.command);
+  auto hosts = node_hosts(found);
+  QCLI_CO_TRY(hosts);
   if (!args.no_wait && !args.show) {
-    auto answered = co_await wait_for_every_node(instances);
+    auto answered = co_await wait_for_every_node(*hosts);
     if (!answered) co_return answered;
   }
-  if (args.show) co_return term::write_stdout(shown_node_lines(instances, command));
+  if (args.show) co_return term::write_stdout(shown_node_lines(*hosts, args.command));
 
-  if (auto written = term::write_stdout(fmt::format(
-          "Running command on {} node(s) in parallel: {}\n", instances.size(), command));
+  if (auto written = term::write_stdout(
+          fmt::format("Running command on {} node(s) in parallel: {}\n", hosts->size(), command));
       !written) {
     co_return written;
   }
   std::vector<api::Task<NodeOutcome>> tasks;
-  for (std::size_t node = 0; node < instances.size(); ++node) {
-    if (auto task = spawn_node_command(node, instances[node], args.command))
+  for (std::size_t node = 0; node < hosts->size(); ++node) {
+    if (auto task = spawn_node_command(node, (*hosts)[node], args.command))
       tasks.push_back(std::move(*task));
   }
   auto outcomes = co_await api::join_all(std::move(tasks));

@@ -6,13 +6,13 @@
 
 #include "cli/api/join.h"
 #include "cli/args/records.h"
-#include "client/models/instance_model.h"
+#include "cli/lookup/bid_instances.h"
 
 namespace qcli::commands {
 
-// Nodes are the instances' positions. Unless `--no-wait` or `--show`, waits for SSH on each node
-// with a destination first, one after another. The remote exit statuses decide nothing.
-api::Task<void> run_on_all_nodes(const args::SshArgs& args,
-                                 const std::vector<client::models::InstanceModel>& instances);
+// Nodes are the instances' positions. Every destination is checked as a host first; then, unless
+// `--no-wait` or `--show`, waits for SSH on each node with a destination, one after another. The
+// remote exit statuses decide nothing.
+api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidInstances& found);
 
 }  // namespace qcli::commands

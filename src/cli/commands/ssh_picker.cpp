@@ -117,6 +117,15 @@ api::Task<std::vector<std::vector<fetched::InstanceEntry>>> fetch_all_instances(
   co_return std::move(*per_project);
 }
 
+// The picked instance has no bid of its own here: the refusal of its destination names it.
+CommandResult<void> login_to(const models::InstanceModel& instance, bool show) {
+  auto host = destination_host(
+      instance.ssh_destination,
+      fmt::format("Instance '{}' has an SSH destination", escape_controls(instance.name)));
+  QCLI_TRY(host);
+  return exec_ssh_to_instance(*host, 0, 1, show);
+}
+
 }  // namespace
 
 api::Task<void> ssh_picker_path(const client::ApiSettings& settings, bool show) {
@@ -135,7 +144,7 @@ api::Task<void> ssh_picker_path(const client::ApiSettings& settings, bool show) 
 
   auto chosen = co_await choose_entry(candidates.entries, *types);
   QCLI_CO_TRY(chosen);
-  co_return exec_ssh_to_instance(candidates.entries[*chosen].instance, 0, 1, show);
+  co_return login_to(candidates.entries[*chosen].instance, show);
 }
 
 }  // namespace qcli::commands

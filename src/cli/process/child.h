@@ -12,6 +12,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "cli/process/captured_bytes.h"
 #include "cli/process/os_error.h"
 
 namespace qcli::process {
@@ -25,6 +26,7 @@ enum class Input { Null, Empty };
 enum class Output { Capture, Discard };
 
 // Variables the child gets on top of the inherited environment, each replacing one of that name.
+// The API key is never among what a child inherits.
 using EnvironmentSettings = std::vector<std::pair<std::string, std::string>>;
 
 struct Streams {
@@ -43,15 +45,15 @@ struct ExitStatus {
 
 struct Finished {
   ExitStatus status;
-  std::string output;  // the bytes of standard output, when captured
-  std::string error;   // the bytes of standard error, when captured
+  CapturedBytes output;  // the bytes of standard output, when captured
+  CapturedBytes error;   // the bytes of standard error, when captured
 };
 
 // Starts argv[0], found through the search path, with `argv` as its argument vector; environment
-// and working directory inherited (with `environment` set on top), every signal at its default
-// disposition and none blocked (the host interpreter ignores SIGPIPE, and a child must not inherit
-// that). Ends once the child has ended and its captured streams are closed. A failure to start it
-// is an OsError.
+// and working directory inherited (with `environment` set on top, and without the API key), every
+// signal at its default disposition and none blocked (the host interpreter ignores SIGPIPE, and a
+// child must not inherit that). Ends once the child has ended and its captured streams are closed.
+// A failure to start it is an OsError.
 //
 // Cancelling the wait (terminal cancellation) kills the child with SIGKILL, reaps it, and then
 // ends with operation_aborted, as any cancelled operation of the loop does.

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "cli/process/spawn_child.h"
+
+extern char** environ;
 
 namespace qcli::process {
 namespace {
@@ -47,9 +50,16 @@ class DefaultSignalsForExec {
 OsError replace_process_with(const std::vector<std::string>& argv) {
   if (argv.empty()) return OsError{EINVAL};
   std::vector<char*> pointers = argument_pointers(argv);
+  const std::vector<std::string> entries = environment_with({});
+  std::vector<char*> entry_pointers = argument_pointers(entries);
   DefaultSignalsForExec defaults;
+  // execvp searches the path as posix_spawnp does and hands over `environ`: pointed at the
+  // environment without the API key for the exec, and back when it failed.
+  char** const inherited = std::exchange(environ, entry_pointers.data());
   ::execvp(pointers[0], pointers.data());
-  return OsError{errno};
+  const int error = errno;
+  environ = inherited;
+  return OsError{error};
 }
 
 }  // namespace qcli::process

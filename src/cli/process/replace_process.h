@@ -1,6 +1,6 @@
 #pragma once
 // The process becomes another program (a login over ssh): the argument vector as given, argv[0]
-// found through the search path, environment and working directory inherited.
+// found through the search path, environment (but for the API key) and working directory inherited.
 
 #include <string>
 #include <vector>

@@ -117,7 +117,7 @@ std::vector<std::string> environment_with(const EnvironmentSettings& settings) {
     const std::string_view name = text.substr(0, text.find('='));
     const bool replaced =
         std::ranges::any_of(settings, [&](const auto& setting) { return setting.first == name; });
-    if (!replaced) entries.emplace_back(text);
+    if (!replaced && name != kWithheldVariable) entries.emplace_back(text);
   }
   for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
   return entries;
@@ -134,20 +134,23 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
   if (int rc = connect_output(streams.error, STDERR_FILENO, actions, child.error); rc != 0)
     return std::unexpected(OsError{rc});
 
+  // Held until the child has started and given up just before its process descriptor is opened:
+  // a child once started can always be awaited, never killed for want of a descriptor.
+  UniqueFd reserved(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (!reserved.valid()) return std::unexpected(OsError{errno});
+
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);
-  // Without settings the live environment is handed over as it is, not a copy of it.
-  const std::vector<std::string> entries =
-      environment.empty() ? std::vector<std::string>{} : environment_with(environment);
+  const std::vector<std::string> entries = environment_with(environment);
   std::vector<char*> entry_pointers = argument_pointers(entries);
-  char** child_environment = environment.empty() ? environ : entry_pointers.data();
   pid_t pid = -1;
   const int rc = ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(),
-                                child_environment);
+                                entry_pointers.data());
   actions.close_child_ends();
   if (rc != 0) return std::unexpected(OsError{rc});
 
   // Until it is reaped the child stays a zombie, so its pid cannot name another process here.
+  reserved.reset();
   child.exit = UniqueFd(::pidfd_open(pid, 0));
   if (!child.exit.valid()) {
     const int error = errno;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/process/child.h"
@@ -21,7 +22,12 @@ struct SpawnedChild {
 OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams streams,
                                    const EnvironmentSettings& environment = {});
 
-// The inherited environment with `settings` put in place of the entries of their names, as
+// The service's API key: no child has any use for it, so none gets it (nor, through kubectl, the
+// credential plugins of a kubeconfig).
+inline constexpr std::string_view kWithheldVariable = "QUARN_API_KEY";
+
+// The environment of every child and of the program that replaces the process: the inherited one
+// without kWithheldVariable, with `settings` put in place of the entries of their names, as
 // "NAME=value" texts.
 std::vector<std::string> environment_with(const EnvironmentSettings& settings);
 

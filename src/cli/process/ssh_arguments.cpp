@@ -13,11 +13,11 @@ void add_identity(ArgumentVector& arguments, const std::optional<std::string>& i
 
 }  // namespace
 
-std::string ssh_target(std::string_view destination) {
-  return "ubuntu@" + std::string(destination);
+std::string ssh_target(const SshHost& host) {
+  return "ubuntu@" + host.text();
 }
 
-ArgumentVector ssh_probe_arguments(std::string_view destination) {
+ArgumentVector ssh_probe_arguments(const SshHost& destination) {
   return {kSshProgram,
           "-o",
           "ConnectTimeout=5",
@@ -29,18 +29,18 @@ ArgumentVector ssh_probe_arguments(std::string_view destination) {
           "true"};
 }
 
-ArgumentVector ssh_login_arguments(std::string_view destination) {
+ArgumentVector ssh_login_arguments(const SshHost& destination) {
   return {kSshProgram, ssh_target(destination)};
 }
 
-ArgumentVector ssh_command_arguments(std::string_view destination,
+ArgumentVector ssh_command_arguments(const SshHost& destination,
                                      const std::vector<std::string>& words) {
   ArgumentVector arguments = ssh_login_arguments(destination);
   arguments.insert(arguments.end(), words.begin(), words.end());
   return arguments;
 }
 
-ArgumentVector cluster_ssh_arguments(std::string_view kube_host,
+ArgumentVector cluster_ssh_arguments(const SshHost& kube_host,
                                      const std::optional<std::string>& identity_file,
                                      const std::vector<std::string>& words) {
   ArgumentVector arguments{kSshProgram};
@@ -50,7 +50,7 @@ ArgumentVector cluster_ssh_arguments(std::string_view kube_host,
   return arguments;
 }
 
-ArgumentVector kubeconfig_fetch_arguments(std::string_view kube_host,
+ArgumentVector kubeconfig_fetch_arguments(const SshHost& kube_host,
                                           const std::optional<std::string>& identity_file) {
   ArgumentVector arguments{kSshProgram};
   add_identity(arguments, identity_file);

@@ -8,8 +8,7 @@
 
 #include "base/dynamic_library.h"
 
-// The build gives the library's file name, which carries the interpreter's ABI tag like the
-// module's own, so that builds for two interpreters can share a directory.
+// The build gives the library's file name; it lies beside the module.
 #ifndef QCLI_COMMAND_LIBRARY_FILE
 #error "QCLI_COMMAND_LIBRARY_FILE must name the command library's file"
 #endif

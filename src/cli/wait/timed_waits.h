@@ -11,6 +11,6 @@ api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid
                                    std::string bid_name, std::optional<std::int32_t> expected_count,
                                    WaitTiming timing);
 
-api::Task<void> wait_for_ssh(std::string destination, WaitTiming timing);
+api::Task<void> wait_for_ssh(process::SshHost destination, WaitTiming timing);
 
 }  // namespace qcli::wait

@@ -3,8 +3,17 @@
 // the event loop, so that other tasks (the signal watcher) run meanwhile.
 
 #include <chrono>
+#include <exception>
+#include <optional>
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/deferred.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
 
 namespace qcli::wait {
 
@@ -31,9 +40,35 @@ class WaitClock {
   // One interval on a steady timer; a cancelled pause ends with operation_aborted.
   boost::asio::awaitable<void> pause() const;
 
+  // The result of `work`, or none when the time was up first: the work in flight is then cancelled
+  // (a probe's child killed and reaped, a request's transfer aborted) and has ended when this
+  // returns. A wait thus never runs on past its limit for a host or a service that stalls.
+  template <class T>
+  boost::asio::awaitable<std::optional<T>> within_limit(boost::asio::awaitable<T> work) const;
+
  private:
   WaitTiming timing_;
   std::chrono::steady_clock::time_point start_;
 };
+
+template <class T>
+boost::asio::awaitable<std::optional<T>> WaitClock::within_limit(
+    boost::asio::awaitable<T> work) const {
+  namespace asio = boost::asio;
+  const auto executor = co_await asio::this_coro::executor;
+  asio::steady_timer time_up(executor, start_ + timing_.limit);
+  auto [order, fault, result, timer_ec] =
+      co_await asio::experimental::make_parallel_group(
+          asio::co_spawn(executor, std::move(work), asio::deferred),
+          time_up.async_wait(asio::deferred))
+          .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+  if (order[0] == 0) {
+    if (fault) std::rethrow_exception(fault);
+    co_return std::optional<T>(std::move(result));
+  }
+  // A timer that did not expire was cancelled from outside: so is this wait.
+  if (timer_ec) throw boost::system::system_error(timer_ec);
+  co_return std::nullopt;
+}
 
 }  // namespace qcli::wait

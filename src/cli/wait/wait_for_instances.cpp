@@ -42,6 +42,20 @@ std::string running_message(std::int32_t ready, const std::string& bid_name) {
                      ready, term::escape_controls(bid_name));
 }
 
+struct BidState {
+  models::BidModel bid;
+  std::vector<models::InstanceModel> instances;
+};
+
+// One cycle's requests: the bid, then its instances, all pages, for the bid's own project.
+api::Task<BidState> poll(const client::ApiSettings& settings, const std::string& bid_fid) {
+  auto bid = co_await api::get_bid(settings, bid_fid);
+  QCLI_CO_TRY(bid);
+  auto instances = co_await api::list_bid_instances(settings, bid->project, bid_fid);
+  QCLI_CO_TRY(instances);
+  co_return BidState{std::move(*bid), std::move(*instances)};
+}
+
 }  // namespace
 
 api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid_fid,
@@ -58,26 +72,25 @@ api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid
   const WaitClock clock(timing);
   Spinner spinner;
   for (;;) {
-    if (clock.past_limit()) {
+    std::optional<CommandResult<BidState>> polled;
+    if (!clock.past_limit()) polled = co_await clock.within_limit(poll(settings, bid_fid));
+    if (!polled) {
       QCLI_CO_TRY(term::write_stdout("\n"));
       co_return command_error("Timeout waiting for instances to start (10 minutes)");
     }
-    auto bid = co_await api::get_bid(settings, bid_fid);
-    QCLI_CO_TRY(bid);
-    auto instances = co_await api::list_bid_instances(settings, bid->project, bid_fid);
-    QCLI_CO_TRY(instances);
-
-    const InstanceCounts counts = count_instances(*instances);
-    const std::int32_t expected = expected_count.value_or(bid->instance_quantity);
+    QCLI_CO_TRY(*polled);
+    const models::BidModel& bid = (*polled)->bid;
+    const InstanceCounts counts = count_instances((*polled)->instances);
+    const std::int32_t expected = expected_count.value_or(bid.instance_quantity);
     QCLI_CO_TRY(write_status_line(spinner, clock.elapsed(),
-                                  instances_status(bid->status, counts, expected)));
+                                  instances_status(bid.status, counts, expected)));
 
-    if (bid->status == models::BidStatus::Allocated && counts.ready >= expected) {
+    if (bid.status == models::BidStatus::Allocated && counts.ready >= expected) {
       auto done = term::write_stdout(running_message(counts.ready, bid_name));
       QCLI_CO_TRY(done);
       co_return false;
     }
-    if (bid->status == models::BidStatus::Terminated) {
+    if (bid.status == models::BidStatus::Terminated) {
       QCLI_CO_TRY(term::write_stdout("\n"));
       co_return true;
     }

@@ -15,7 +15,7 @@ namespace {
 
 // The probe's own output is of no interest, only whether it exited with 0; one that cannot start
 // counts as a host not ready yet.
-boost::asio::awaitable<bool> probe_accepts_login(const std::string& destination) {
+boost::asio::awaitable<bool> probe_accepts_login(const process::SshHost& destination) {
   const process::Streams quiet{process::Input::Null, process::Output::Discard,
                                process::Output::Discard};
   auto probe = co_await process::run_child(process::ssh_probe_arguments(destination), quiet);
@@ -24,23 +24,26 @@ boost::asio::awaitable<bool> probe_accepts_login(const std::string& destination)
 
 }  // namespace
 
-api::Task<void> wait_for_ssh(std::string destination) {
+api::Task<void> wait_for_ssh(process::SshHost destination) {
   return wait_for_ssh(std::move(destination), kSshWaitTiming);
 }
 
-api::Task<void> wait_for_ssh(std::string destination, WaitTiming timing) {
+api::Task<void> wait_for_ssh(process::SshHost destination, WaitTiming timing) {
   const WaitClock clock(timing);
   Spinner spinner;
   // No line end: the first status line, or the final message, takes its place.
   QCLI_CO_TRY(
       term::write_stdout("Waiting for SSH to become available... (press Ctrl+C to cancel)"));
-  const std::string shown = term::escape_controls(destination);
+  const std::string shown = term::escape_controls(destination.text());
   for (;;) {
-    if (clock.past_limit()) {
+    std::optional<bool> accepted;
+    if (!clock.past_limit())
+      accepted = co_await clock.within_limit(probe_accepts_login(destination));
+    if (!accepted) {
       QCLI_CO_TRY(term::write_stdout("\n"));
       co_return command_error("Timeout waiting for SSH to become available (2 minutes)");
     }
-    if (co_await probe_accepts_login(destination)) co_return write_in_place("SSH is ready!\n");
+    if (*accepted) co_return write_in_place("SSH is ready!\n");
     QCLI_CO_TRY(write_status_line(spinner, clock.elapsed(),
                                   fmt::format("Waiting for SSH on {}...", shown)));
     co_await clock.pause();

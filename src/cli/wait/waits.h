@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/api/join.h"
+#include "cli/process/ssh_host.h"
 #include "client/http/api_settings.h"
 
 namespace qcli::wait {
@@ -20,6 +21,6 @@ api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid
 
 // Probes "ubuntu@{destination}" with a batch login every 2 s until one succeeds. Fails after
 // 2 minutes; a probe that cannot start only counts as not ready yet.
-api::Task<void> wait_for_ssh(std::string destination);
+api::Task<void> wait_for_ssh(process::SshHost destination);
 
 }  // namespace qcli::wait

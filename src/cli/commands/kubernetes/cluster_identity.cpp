@@ -10,6 +10,8 @@
 #include "base/try.h"
 #include "base/utf8.h"
 #include "base/whole_file.h"
+#include "cli/commands/ssh_exec.h"
+#include "cli/term/control_escape.h"
 
 namespace qcli::commands {
 namespace {
@@ -66,6 +68,14 @@ CommandResult<std::optional<std::string>> find_cluster_identity(
 CommandError cluster_without_kube_host_error(std::string_view cluster_name) {
   return CommandError(fmt::format(
       "Cluster '{}' does not have a kube_host yet. It may still be provisioning.", cluster_name));
+}
+
+CommandResult<process::SshHost> cluster_host(
+    const client::models::KubernetesClusterModel& cluster) {
+  if (!cluster.kube_host || cluster.kube_host->empty())
+    return std::unexpected(cluster_without_kube_host_error(cluster.name));
+  return checked_host(*cluster.kube_host, fmt::format("Cluster '{}' has a kube_host",
+                                                      term::escape_controls(cluster.name)));
 }
 
 api::Task<std::optional<std::string>> cluster_identity(

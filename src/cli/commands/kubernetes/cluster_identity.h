@@ -1,6 +1,6 @@
 #pragma once
-// Which local identity file logs in to a cluster, and the failure of a cluster that has no kube
-// host yet: shared by `k8s ssh` and `k8s update-kubeconfig`.
+// Which local identity file logs in to a cluster, and the cluster's kube host as ssh is pointed at
+// it: shared by `k8s ssh` and `k8s update-kubeconfig`.
 
 #include <optional>
 #include <span>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/api/access.h"
+#include "cli/process/ssh_host.h"
 #include "cli/util/command_error.h"
 #include "client/models/ssh_key_model.h"
 
@@ -34,5 +35,9 @@ api::Task<std::optional<std::string>> cluster_identity(
 
 // "Cluster '{name}' does not have a kube_host yet. It may still be provisioning."
 CommandError cluster_without_kube_host_error(std::string_view cluster_name);
+
+// The cluster's kube host as a host for ssh: the error above when it has none (or an empty one),
+// a refusal naming the cluster when it cannot be a host.
+CommandResult<process::SshHost> cluster_host(const client::models::KubernetesClusterModel& cluster);
 
 }  // namespace qcli::commands

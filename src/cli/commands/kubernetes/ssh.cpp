@@ -21,6 +21,7 @@
 #include "cli/output/list_orders.h"
 #include "cli/output/name_lookup.h"
 #include "cli/process/replace_process.h"
+#include "cli/process/shell_line.h"
 #include "cli/process/ssh_arguments.h"
 #include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
@@ -86,12 +87,10 @@ api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings
   return cluster_by_name(settings, *query, choose);
 }
 
-// "ssh" and its arguments joined by single spaces, the kube host with its controls made visible.
-std::string show_line(const std::string& kube_host, const std::optional<std::string>& identity,
+// The command line that would run, each word quoted where a shell would read it otherwise.
+std::string show_line(const process::SshHost& kube_host, const std::optional<std::string>& identity,
                       const std::vector<std::string>& words) {
-  const auto shown =
-      process::cluster_ssh_arguments(term::escape_controls(kube_host), identity, words);
-  return fmt::format("{}\n", fmt::join(shown, " "));
+  return process::shell_line(process::cluster_ssh_arguments(kube_host, identity, words)) + "\n";
 }
 
 std::string announce_line(const models::KubernetesClusterModel& cluster,
@@ -113,20 +112,18 @@ api::Task<void> k8s_ssh_command(args::K8sSshArgs args) {
 
   auto cluster = co_await find_cluster(*settings, args.cluster, choose);
   QCLI_CO_TRY(cluster);
-  if (!cluster->kube_host || cluster->kube_host->empty()) {
-    co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
-  }
+  auto host = cluster_host(*cluster);
+  QCLI_CO_TRY(host);
   std::string project = cluster->project;
   auto identity =
       co_await cluster_identity(*settings, *cluster, std::move(project), std::move(args.identity));
   QCLI_CO_TRY(identity);
 
-  if (args.show)
-    co_return term::write_stdout(show_line(*cluster->kube_host, *identity, args.command));
+  if (args.show) co_return term::write_stdout(show_line(*host, *identity, args.command));
   if (auto written = term::write_stdout(announce_line(*cluster, args.command)); !written) {
     co_return written;
   }
-  const auto argv = process::cluster_ssh_arguments(*cluster->kube_host, *identity, args.command);
+  const auto argv = process::cluster_ssh_arguments(*host, *identity, args.command);
   co_return std::unexpected(ssh_exec_error(process::replace_process_with(argv)));
 }
 

@@ -79,7 +79,7 @@ api::Task<void> validate(std::string context_name) {
 
 struct Target {
   models::KubernetesClusterModel cluster;
-  std::string kube_host;
+  process::SshHost kube_host;
 };
 
 // The cluster, of the user's project unless given by FID, and its kube host.
@@ -93,11 +93,9 @@ api::Task<Target> find_target(const args::K8sUpdateKubeconfigArgs& args,
   auto cluster = co_await find_project_cluster(settings, project->fid, args.cluster, choose,
                                                std::move(choice));
   QCLI_CO_TRY(cluster);
-  if (!cluster->kube_host || cluster->kube_host->empty()) {
-    co_return std::unexpected(cluster_without_kube_host_error(cluster->name));
-  }
-  std::string kube_host = *cluster->kube_host;
-  co_return Target{std::move(*cluster), std::move(kube_host)};
+  auto host = cluster_host(*cluster);
+  QCLI_CO_TRY(host);
+  co_return Target{std::move(*cluster), std::move(*host)};
 }
 
 using LocalRead = CommandResult<LocalKubeconfig>;
@@ -142,12 +140,12 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
 
   const std::string fetching =
       fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
-                  escape_controls(target->cluster.name), escape_controls(target->kube_host));
+                  escape_controls(target->cluster.name), escape_controls(target->kube_host.text()));
   if (auto written = write_stdout(fetching); !written) co_return written;
   auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
   QCLI_CO_TRY(fetched);
   auto rewritten = rewrite_remote_kubeconfig(std::move(fetched->remote), target->cluster.name,
-                                             target->kube_host);
+                                             target->kube_host.text());
 
   auto accepted =
       co_await replacement_accepted(fetched->local.config, rewritten, context_name, args.yes);

@@ -228,6 +228,38 @@ std::vector<FailureCase> usage_error_cases() {
           std::string("error: invalid value '$$8' for '--max-price-per-hour <MAX_PRICE_PER_HOUR>': "
                       "invalid float literal\n") +
               kMoreInfo),
+      usage(
+          "price_not_a_number", {"instance", "create", "-i", "a", "-r", "b", "-m", "nan"},
+          std::string("error: invalid value 'nan' for '--max-price-per-hour <MAX_PRICE_PER_HOUR>': "
+                      "price must be a finite number of at least 0\n") +
+              kMoreInfo),
+      usage("price_infinite", {"instance", "create", "-m", "$inf"},
+            std::string(
+                "error: invalid value '$inf' for '--max-price-per-hour <MAX_PRICE_PER_HOUR>': "
+                "price must be a finite number of at least 0\n") +
+                kMoreInfo),
+      usage("price_beyond_a_double", {"instance", "create", "--max-price-per-hour=1e309"},
+            std::string(
+                "error: invalid value '1e309' for '--max-price-per-hour <MAX_PRICE_PER_HOUR>': "
+                "price must be a finite number of at least 0\n") +
+                kMoreInfo),
+      usage("price_negative", {"instance", "create", "-m=-0.01"},
+            std::string(
+                "error: invalid value '-0.01' for '--max-price-per-hour <MAX_PRICE_PER_HOUR>': "
+                "price must be a finite number of at least 0\n") +
+                kMoreInfo),
+      usage("count_zero", {"instance", "create", "-N", "0"},
+            std::string("error: invalid value '0' for '--num-instances <NUM_INSTANCES>': "
+                        "0 is not in 1..=2147483647\n") +
+                kMoreInfo),
+      usage("count_negative", {"instance", "create", "-N=-5"},
+            std::string("error: invalid value '-5' for '--num-instances <NUM_INSTANCES>': "
+                        "-5 is not in 1..=2147483647\n") +
+                kMoreInfo),
+      usage("count_still_an_i32", {"instance", "create", "-N", "x"},
+            std::string("error: invalid value 'x' for '--num-instances <NUM_INSTANCES>': "
+                        "invalid digit found in string\n") +
+                kMoreInfo),
       usage("price_empty", {"instance", "create", "-m="},
             std::string("error: invalid value '' for '--max-price-per-hour <MAX_PRICE_PER_HOUR>': "
                         "cannot parse float from empty string\n") +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,13 +117,13 @@ std::vector<RecordCase> record_cases() {
   cases.push_back({"create_default_count_and_dollar_price",
                    {"instance", "create", "-i", "a100", "-r", "r1", "-m", "$8.0"},
                    with_command(InstanceCommands(create_args("a100", "r1", 8.0)))});
-  InstanceCreateArgs full = create_args("h100", "eu", -3.0);
+  InstanceCreateArgs full = create_args("h100", "eu", 3.0);
   full.project = "proj";
   full.k8s = "c1";
   full.wait = full.dry_run = full.watch = full.json = true;
   cases.push_back(
       {"create_long_forms_and_flag_cluster",
-       {"instance", "create", "--instance-type=h100", "--region", "eu", "--max-price-per-hour=-3",
+       {"instance", "create", "--instance-type=h100", "--region", "eu", "--max-price-per-hour=3",
         "-dw", "--wait", "--json", "-p", "proj", "--k8s", "c1"},
        with_command(InstanceCommands(full))});
   InstanceCreateArgs clustered = create_args("a100", "r", 100.0);
@@ -186,12 +187,13 @@ TEST(ParseCommandLine, EmptyVectorGivesNoCommand) {
   EXPECT_EQ(*parsed, Cli{});
 }
 
-TEST(ParseCommandLine, PriceKeepsNegativeAndNonFiniteValues) {
+TEST(ParseCommandLine, ANegativeZeroPriceIsZero) {
   auto parsed = parse_command_line(
-      with_program({"instance", "create", "-i", "a", "-r", "b", "--max-price-per-hour=-inf"}));
+      with_program({"instance", "create", "-i", "a", "-r", "b", "--max-price-per-hour=-0"}));
   ASSERT_TRUE(parsed.has_value());
   const auto& create = std::get<InstanceCreateArgs>(std::get<InstanceCommands>(*parsed->command));
-  EXPECT_EQ(create.max_price_per_hour, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(create.max_price_per_hour, 0.0);
+  EXPECT_FALSE(std::signbit(create.max_price_per_hour));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ OsResult<Finished> run(std::vector<std::string> argv, Streams streams = {}) {
 api::Task<void> child_task(std::vector<std::string> argv) {
   auto finished = co_await run_child(std::move(argv), Streams{});
   if (!finished) co_return command_error("start: " + finished.error().text());
-  if (!finished->status.success()) co_return command_error("exit: " + finished->error);
+  if (!finished->status.success()) co_return command_error("exit: " + finished->error.text());
   co_return CommandResult<void>{};
 }
 
@@ -74,8 +74,8 @@ TEST(RunChild, ReportsExitStatusAndCapturedStreams) {
     ASSERT_TRUE(finished) << c.argv.back() << ": " << finished.error().text();
     EXPECT_EQ(finished->status.code, c.code) << c.argv.back();
     EXPECT_EQ(finished->status.signal, c.signal) << c.argv.back();
-    EXPECT_EQ(finished->output, c.output) << c.argv.back();
-    EXPECT_EQ(finished->error, c.error) << c.argv.back();
+    EXPECT_EQ(finished->output.text(), c.output) << c.argv.back();
+    EXPECT_EQ(finished->error.text(), c.error) << c.argv.back();
   }
 }
 
@@ -91,9 +91,24 @@ TEST(RunChild, SetsEnvironmentVariablesOnTopOfTheInheritedOnes) {
   ::unsetenv("QCLI_TEST_KEPT");
   ::unsetenv("QCLI_TEST_REPLACED");
   ASSERT_TRUE(finished.has_value());
-  EXPECT_EQ(finished->output, "kept|new|a:b1\n");
+  EXPECT_EQ(finished->output.text(), "kept|new|a:b1\n");
   // The process's own environment is left alone.
   EXPECT_EQ(std::getenv("QCLI_TEST_NEW"), nullptr);
+}
+
+TEST(RunChild, TheApiKeyIsWithheldWhateverElseIsSet) {
+  ::setenv("QUARN_API_KEY", "qk-canary-child", 1);
+  const std::string script = "printf '%s|%s' \"${QUARN_API_KEY-withheld}\" \"$QCLI_TEST_SET\"";
+  const std::vector<std::pair<EnvironmentSettings, std::string>> cases = {
+      {{}, "withheld|"}, {{{"QCLI_TEST_SET", "x"}}, "withheld|x"}};
+  for (const auto& [environment, expected] : cases) {
+    Runtime runtime;
+    auto finished = runtime.block_on(run_child({"sh", "-c", script}, Streams{}, environment));
+    ASSERT_TRUE(finished.has_value()) << finished.error().text();
+    EXPECT_EQ(finished->output.text(), expected);
+  }
+  EXPECT_STREQ(std::getenv("QUARN_API_KEY"), "qk-canary-child");
+  ::unsetenv("QUARN_API_KEY");
 }
 
 TEST(RunChild, ReadsBothStreamsWhileTheChildWrites) {
@@ -132,9 +147,9 @@ TEST(RunChild, ConnectsStreamsAsAsked) {
     auto finished =
         run({"sh", "-c", std::string(c.script) + " && echo out && echo err >&2"}, c.streams);
     ASSERT_TRUE(finished);
-    EXPECT_EQ(finished->status.code, 0) << c.script << "\n" << finished->error;
-    EXPECT_EQ(finished->output, c.output) << c.script;
-    EXPECT_EQ(finished->error, c.error) << c.script;
+    EXPECT_EQ(finished->status.code, 0) << c.script << "\n" << finished->error.text();
+    EXPECT_EQ(finished->output.text(), c.output) << c.script;
+    EXPECT_EQ(finished->error.text(), c.error) << c.script;
   }
 }
 
@@ -154,14 +169,14 @@ TEST(RunChild, TheChildHasDefaultSignalsWhateverTheHostIgnores) {
   qcli::testing::HostSignals host;
   auto finished = run({"cat", "/proc/self/status"});
   ASSERT_TRUE(finished);
-  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigIgn"), 0u);
-  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigBlk"), 0u);
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output.text(), "SigIgn"), 0u);
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output.text(), "SigBlk"), 0u);
   // And as a program sees it: `yes` into a closed pipe ends quietly on SIGPIPE instead of
   // reporting a write error.
   auto pipeline = run({"sh", "-c", "yes | head -n 1"});
   ASSERT_TRUE(pipeline);
-  EXPECT_EQ(pipeline->output, "y\n");
-  EXPECT_EQ(pipeline->error, "");
+  EXPECT_EQ(pipeline->output.text(), "y\n");
+  EXPECT_EQ(pipeline->error.text(), "");
 }
 
 bool process_exists(pid_t pid) {

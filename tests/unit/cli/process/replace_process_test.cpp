@@ -27,6 +27,25 @@ TEST(ReplaceProcessChild, BecomesCat) {
   FAIL() << "exec failed: " << failed.text();
 }
 
+// Run as a child by the test below: becomes a shell that prints the API key it inherited.
+TEST(ReplaceProcessChild, BecomesAShellShowingTheKey) {
+  if (::getenv(kReplaceNow) == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+  ASSERT_NE(::getenv("QUARN_API_KEY"), nullptr);
+  OsError failed = replace_process_with({"sh", "-c", "printf '%s' \"${QUARN_API_KEY-withheld}\""});
+  FAIL() << "exec failed: " << failed.text();
+}
+
+TEST(ReplaceProcess, TheNewProgramDoesNotInheritTheApiKey) {
+  Runtime runtime;
+  auto finished = runtime.block_on(
+      run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesAShellShowingTheKey"},
+                Streams{}, {{kReplaceNow, "1"}, {"QUARN_API_KEY", "qk-canary-replace"}}));
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(finished->status.code, 0) << finished->output.text();
+  // After the test program's own lines, what the shell printed.
+  EXPECT_TRUE(finished->output.text().ends_with("\nwithheld")) << finished->output.text();
+}
+
 TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
   ::setenv(kReplaceNow, "1", 1);
   Runtime runtime;
@@ -34,18 +53,23 @@ TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
       run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesCat"}, Streams{}));
   ::unsetenv(kReplaceNow);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->status.code, 0) << finished->output;
-  EXPECT_EQ(qcli::testing::status_field(finished->output, "Name"), "cat");
-  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigIgn"), 0u);
-  EXPECT_EQ(qcli::testing::classic_signals(finished->output, "SigBlk"), 0u);
+  EXPECT_EQ(finished->status.code, 0) << finished->output.text();
+  EXPECT_EQ(qcli::testing::status_field(finished->output.text(), "Name"), "cat");
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output.text(), "SigIgn"), 0u);
+  EXPECT_EQ(qcli::testing::classic_signals(finished->output.text(), "SigBlk"), 0u);
 }
 
 TEST(ReplaceProcess, AFailureComesBackAndRestoresTheHostsSignals) {
   qcli::testing::HostSignals host;
+  ::setenv("QUARN_API_KEY", "qk-canary-kept", 1);
 
   OsError failed = replace_process_with({"/nonexistent/ssh", "ubuntu@h"});
   EXPECT_EQ(failed.code, ENOENT);
   EXPECT_EQ(failed.text(), "No such file or directory");
+  // The process goes on with its own environment, the key included.
+  const char* key = ::getenv("QUARN_API_KEY");
+  EXPECT_STREQ(key, "qk-canary-kept");
+  ::unsetenv("QUARN_API_KEY");
 
   struct sigaction pipe {};
   ::sigaction(SIGPIPE, nullptr, &pipe);

@@ -2,6 +2,9 @@
 // polls it, and the recording ssh stand-in first on the PATH.
 
 #include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include "cli/runtime.h"
 #include "cli/wait/status_line.h"
 #include "cli/wait/timed_waits.h"
+#include "stalling_server.h"
 
 namespace qcli::wait {
 namespace {
@@ -72,6 +76,15 @@ std::string uniform_elapsed(const std::string& text) {
 
 std::string status_line(const char* frame, const std::string& text) {
   return std::string("\r\x1b[K") + frame + " [mm:ss] " + text;
+}
+
+// How many times the status line was drawn.
+std::size_t status_lines(const std::string& printed) {
+  std::size_t count = 0;
+  for (std::size_t at = printed.find("\r\x1b[K"); at != std::string::npos;
+       at = printed.find("\r\x1b[K", at + 1))
+    ++count;
+  return count;
 }
 
 // What a wait that gave up after `cycles` cycles showed: the opening, a status line per cycle with
@@ -191,12 +204,43 @@ TEST(WaitForInstances, TheCallersCountWinsOverTheBids) {
 
 TEST(WaitForInstances, GivesUpAfterItsLimit) {
   FakeService fake(json{{"bids", {bid("Open", 1)}}});
-  auto [result, printed] = wait_for_bid(fake, std::nullopt, WaitTiming{40ms, 100ms});
+  auto [result, printed] = wait_for_bid(fake, std::nullopt, WaitTiming{40ms, 1s});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for instances to start (10 minutes)");
-  const std::size_t cycles = fake.log().size() / 2;
-  EXPECT_GE(cycles, 2u);
+  // Each finished cycle drew a line; one cut short at the limit made one or two requests more.
+  const std::size_t cycles = status_lines(printed);
+  const std::size_t requests = fake.log().size();
+  EXPECT_GE(cycles, 1u);
+  EXPECT_TRUE(requests >= 2 * cycles && requests <= 2 * cycles + 2) << requests;
   EXPECT_EQ(printed, timed_out_output(kOpening, cycles, "Open | Instances: 0/1"));
+}
+
+// No child of the test process is left, running or unreaped.
+bool no_children_left() {
+  return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+TEST(WaitForInstances, AServiceThatNeverAnswersIsGivenUpOnAtTheLimit) {
+  qcli::testing::StallingServer service("");  // reads the request, never answers
+  Environment env;
+  env.set("QUARN_API_URL", "http://127.0.0.1:" + std::to_string(service.port()));
+  env.set("QUARN_API_KEY", "test-api-key");
+  Runtime runtime;
+  start_workers(runtime.context());
+  CapturedStdout out;
+  auto result = runtime.block_on([]() -> api::Task<bool> {
+    auto settings = co_await api::build_api_config();
+    if (!settings) co_return std::unexpected(settings.error());
+    co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", std::nullopt,
+                                          WaitTiming{20ms, 1s});
+  }());
+  const std::string printed = out.text();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Timeout waiting for instances to start (10 minutes)");
+  EXPECT_EQ(printed, std::string(kOpening) + "\n");
+  // The request in flight was abandoned at the limit, its connection closed by us.
+  EXPECT_TRUE(service.accepted());
+  EXPECT_TRUE(service.client_closed());
 }
 
 TEST(WaitForInstances, AServiceErrorEndsTheWaitAtOnce) {
@@ -239,9 +283,11 @@ struct SshOutcome {
 };
 
 SshOutcome probe_until_ready(const std::string& destination, WaitTiming timing) {
+  auto host = process::SshHost::from(destination);
+  EXPECT_TRUE(host) << destination;
   Runtime runtime;
   CapturedStdout out;
-  auto result = runtime.block_on(wait_for_ssh(destination, timing));
+  auto result = runtime.block_on(wait_for_ssh(*host, timing));
   return {std::move(result), uniform_elapsed(out.text())};
 }
 
@@ -272,24 +318,41 @@ TEST(WaitForSsh, AHostReadyAtOnceShowsOnlyTheOpeningAndReady) {
 
 TEST(WaitForSsh, GivesUpAfterItsLimit) {
   FakeSsh ssh(json{{"*", json{{"status", 255}, {"stderr", "Connection refused\n"}}}});
-  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 400ms});
+  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 2s});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
+  // Each finished probe drew a line; one cut short at the limit drew none.
+  const std::size_t lines = status_lines(printed);
   const std::size_t probes = ssh.calls().size();
-  EXPECT_GE(probes, 2u);
-  EXPECT_EQ(printed, timed_out_output(kSshOpening, probes, "Waiting for SSH on 203.0.113.9..."));
+  EXPECT_GE(lines, 1u);
+  EXPECT_TRUE(probes == lines || probes == lines + 1) << probes;
+  EXPECT_EQ(printed, timed_out_output(kSshOpening, lines, "Waiting for SSH on 203.0.113.9..."));
+}
+
+// The real client against a host that accepts, sends its banner and then says nothing more: the
+// probe would wait for the key exchange for ever, its connection time-out long past.
+TEST(WaitForSsh, AProbeInFlightAtTheLimitIsEndedAndReaped) {
+  qcli::testing::StallingServer host("SSH-2.0-OpenSSH_9.2p1 stall\r\n");
+  FakeSsh ssh(json{{"*", json{{"real_port", host.port()}}}});
+  auto [result, printed] = probe_until_ready("127.0.0.1", WaitTiming{30ms, 2s});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
+  EXPECT_EQ(printed, std::string(kSshOpening) + "\n");
+  ASSERT_EQ(ssh.calls().size(), 1u);
+  EXPECT_TRUE(host.accepted());
+  EXPECT_TRUE(host.client_closed());
+  EXPECT_TRUE(no_children_left());
 }
 
 TEST(WaitForSsh, WithoutAnSshProgramItWaitsUntilTheLimit) {
   qcli::testing::ScratchDir empty;
   Environment env;
   env.set("PATH", empty.path(""));
-  // The destination comes from the service: its control characters are shown, not obeyed.
-  auto [result, printed] = probe_until_ready("h\x1b[2J", WaitTiming{30ms, 100ms});
+  auto [result, printed] = probe_until_ready("h.example", WaitTiming{30ms, 100ms});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
   EXPECT_EQ(
-      printed.rfind(kSshOpening + status_line("\u280b", "Waiting for SSH on h\\x1b[2J..."), 0), 0u)
+      printed.rfind(kSshOpening + status_line("\u280b", "Waiting for SSH on h.example..."), 0), 0u)
       << printed;
   EXPECT_EQ(printed.back(), '\n');
 }

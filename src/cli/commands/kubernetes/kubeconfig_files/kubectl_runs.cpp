@@ -52,9 +52,10 @@ std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
 // kubectl prints an empty kind as a null list: its own output is read with those as empty.
 CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished) {
   if (!finished.status.success()) {
-    return std::unexpected(child_stderr_failure("kubectl config view failed", finished.error));
+    return std::unexpected(
+        child_stderr_failure("kubectl config view failed", finished.error.text()));
   }
-  auto merged = kc::parse_kubeconfig_yaml(finished.output, kc::NullLists::read_as_empty);
+  auto merged = kc::parse_kubeconfig_yaml(finished.output.text(), kc::NullLists::read_as_empty);
   if (!merged) {
     return std::unexpected(CommandError(merged.error().message)
                                .context("Failed to parse merged kubeconfig from kubectl"));
@@ -89,7 +90,8 @@ boost::asio::awaitable<CommandResult<void>> validate_kubeconfig_with_kubectl(
   if (!finished)
     co_return std::unexpected(os_failure("Failed to execute kubectl", finished.error()));
   if (!finished->status.success()) {
-    co_return std::unexpected(child_stderr_failure("kubectl validation failed", finished->error));
+    co_return std::unexpected(
+        child_stderr_failure("kubectl validation failed", finished->error.text()));
   }
   co_return CommandResult<void>{};
 }

@@ -32,7 +32,7 @@ CommandResult<void> check_usable(const kc::KubeConfig& config) {
 }  // namespace
 
 boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
-    std::string kube_host, std::optional<std::string> identity) {
+    process::SshHost kube_host, std::optional<std::string> identity) {
   auto argv = process::kubeconfig_fetch_arguments(kube_host, identity);
   const process::Streams streams{process::Input::Empty};
   auto finished = co_await process::run_child(std::move(argv), streams);
@@ -40,13 +40,13 @@ boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
     co_return std::unexpected(os_failure("Failed to execute SSH command", finished.error()));
   if (!finished->status.success()) {
     co_return std::unexpected(
-        child_stderr_failure("Failed to fetch kubeconfig via SSH", finished->error));
+        child_stderr_failure("Failed to fetch kubeconfig via SSH", finished->error.text()));
   }
   if (finished->output.size() > kKubeconfigLimit) {
     co_return command_error(
         fmt::format("Remote kubeconfig is larger than {}", kKubeconfigLimitText));
   }
-  auto config = kc::parse_kubeconfig_yaml(finished->output);
+  auto config = kc::parse_kubeconfig_yaml(finished->output.text());
   if (!config) {
     co_return std::unexpected(
         CommandError(config.error().message).context("Failed to parse remote kubeconfig as YAML"));

@@ -8,6 +8,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "cli/kubeconfig/kubeconfig.h"
+#include "cli/process/ssh_host.h"
 #include "cli/util/command_error.h"
 
 namespace qcli::commands {
@@ -17,7 +18,7 @@ std::string kubeconfig_context_name(std::string_view cluster_name);
 
 // `cat ~/.kube/config` on the kube host over ssh, with the identity when there is one.
 boost::asio::awaitable<CommandResult<kubeconfig::KubeConfig>> fetch_remote_kubeconfig(
-    std::string kube_host, std::optional<std::string> identity);
+    process::SshHost kube_host, std::optional<std::string> identity);
 
 // The server "{scheme}://{host}{:port and rest}" pointed at the kube host; a server without "://"
 // is kept. A bracketed IPv6 host keeps the port behind its closing bracket.
