@@ -196,8 +196,17 @@ def local_with_key_files(directory):
     return config
 
 
+def view_by_name(config):
+    """The kubeconfig as kubectl reads it, named from its own directory: KUBECONFIG cannot carry a
+    path holding ":"."""
+    done = subprocess.run([KUBECTL, "config", "view", "--raw", "-o", "json"], cwd=config.parent,
+                          env={**os.environ, "KUBECONFIG": config.name, "PWD": str(config.parent)},
+                          capture_output=True, check=True)
+    return json.loads(done.stdout)
+
+
 def flattened_user(config, name):
-    return next(u["user"] for u in view(config)["users"] if u["name"] == name)
+    return next(u["user"] for u in view_by_name(config)["users"] if u["name"] == name)
 
 
 @pytest.mark.parametrize("old_mode, narrowed", [(0o644, True), (0o660, True), (0o600, False),
@@ -214,6 +223,18 @@ def test_the_written_file_gives_group_and_others_nothing(site, old_mode, narrowe
     user = flattened_user(config, "other-user")
     assert base64.b64decode(user["client-key-data"]) == b"PRIVATE KEY\n"
     assert base64.b64decode(user["client-certificate-data"]) == b"CERTIFICATE\n"
+
+
+@pytest.mark.parametrize("home_name", ["a:b", "x:"])
+def test_a_home_holding_a_colon_keeps_every_entry_and_relative_references(site, home_name):
+    home = site.root / home_name
+    config = local_with_key_files(home / ".kube")
+    out = site.run("--yes", "--skip-validation", "--no-backup", HOME=str(home))
+    assert out.stdout.decode() == f"{FETCHING}Updated kubeconfig at {config}\n{HINT}", out
+    converted = view_by_name(config)
+    assert sorted(names(converted, "contexts")) == ["other", CONTEXT]
+    assert sorted(names(converted, "users")) == ["other-user", CONTEXT]
+    assert base64.b64decode(flattened_user(config, "other-user")["client-key-data"]) == b"PRIVATE KEY\n"
 
 
 # --- links and permissions ----------------------------------------------------------------------
@@ -275,6 +296,15 @@ def test_a_fetched_document_without_a_cluster_or_a_context_is_refused(site, docu
     site.plan = {TARGET: {"stdout": document}}
     out = site.run("--yes", "--skip-validation")
     assert (out.stdout.decode(), out.exception_args) == (FETCHING, [message])
+    assert not site.config.parent.exists()
+
+
+def test_endless_output_of_the_fetch_is_cut_at_the_limit(site):
+    site.plan = {TARGET: {"endless": True}}
+    out = run_qcli(["qcli", "k8s", "update-kubeconfig", "clust_train", "--yes"], env=site.env(),
+                   timeout=60)
+    assert (out.stdout.decode(), out.exception_args) == (FETCHING,
+                                                         ["Remote kubeconfig is larger than 64 MiB"])
     assert not site.config.parent.exists()
 
 

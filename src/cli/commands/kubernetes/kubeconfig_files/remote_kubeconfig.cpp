@@ -34,17 +34,18 @@ CommandResult<void> check_usable(const kc::KubeConfig& config) {
 boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
     process::SshHost kube_host, std::optional<std::string> identity) {
   auto argv = process::kubeconfig_fetch_arguments(kube_host, identity);
-  const process::Streams streams{process::Input::Empty};
+  const process::Streams streams{.input = process::Input::Empty, .output_limit = kKubeconfigLimit};
   auto finished = co_await process::run_child(std::move(argv), streams);
   if (!finished)
     co_return std::unexpected(os_failure("Failed to execute SSH command", finished.error()));
-  if (!finished->status.success()) {
-    co_return std::unexpected(
-        child_stderr_failure("Failed to fetch kubeconfig via SSH", finished->error.text()));
-  }
+  // Cut off past the limit, ssh ends on a broken pipe: the size is the reason to give.
   if (finished->output.size() > kKubeconfigLimit) {
     co_return command_error(
         fmt::format("Remote kubeconfig is larger than {}", kKubeconfigLimitText));
+  }
+  if (!finished->status.success()) {
+    co_return std::unexpected(
+        child_stderr_failure("Failed to fetch kubeconfig via SSH", finished->error.text()));
   }
   auto config = kc::parse_kubeconfig_yaml(finished->output.text());
   if (!config) {
