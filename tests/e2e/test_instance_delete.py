@@ -53,6 +53,11 @@ def statuses(fake):
     return {b["fid"]: b["status"] for b in fake.state()["bids"]}
 
 
+def cancelling(fids):
+    """The cancellations of `fids`, one after another."""
+    return [f"DELETE /v2/spot/bids/{fid}" for fid in fids]
+
+
 def cancelled_fids(fake):
     return [r["path"].rsplit("/", 1)[1] for r in fake.log() if r["method"] == "DELETE"]
 
@@ -90,9 +95,8 @@ def test_all_with_yes_cancels_every_active_bid_in_order(fake_service_factory, wo
         "Cancelling 'dev-b'...\n  Cancelled 'dev-b'\n"
         "Cancelling 'prod-c'...\n  Cancelled 'prod-c'\n"
         "\nDone. Cancelled 3 bid(s).\n")
-    assert cancelled_fids(fake) == ["b1", "b2", "b3"]
+    fake.assert_requests("GET /v2/spot/bids", *cancelling(["b1", "b2", "b3"]))
     assert set(statuses(fake).values()) == {"Terminated"}
-    assert [r["raw_query"] for r in fake.log() if r["method"] == "GET"] == [""]
 
 
 def test_bulk_cancellation_goes_on_past_a_failure(fake_service_factory):
@@ -106,7 +110,7 @@ def test_bulk_cancellation_goes_on_past_a_failure(fake_service_factory):
         "Cancelling 'prod-c'...\n  Cancelled 'prod-c'\n"
         "\nDone. Cancelled 2 bid(s).\n")
     assert out.stderr.decode() == f"  Failed to cancel 'dev-b': {MAINTENANCE}\n"
-    assert cancelled_fids(fake) == ["b1", "b2", "b3"]
+    fake.assert_requests("GET /v2/spot/bids", *cancelling(["b1", "b2", "b3"]))
     assert statuses(fake) == {"b1": "Terminated", "b2": "Allocated", "b3": "Terminated",
                               "b4": "Terminated"}
 
@@ -134,7 +138,7 @@ def test_pattern_cancels_the_active_matches_and_ignores_a_name(fake_service_fact
     assert out.stdout.decode() == (
         f"Fetching bids matching pattern '{pattern}'...\n\nMatching bids:\n{summary}\n{steps}"
         f"\nDone. Cancelled {len(cancelled)} bid(s).\n")
-    assert cancelled_fids(fake) == cancelled
+    fake.assert_requests("GET /v2/spot/bids", *cancelling(cancelled))
 
 
 def test_nothing_to_cancel_in_bulk_succeeds_but_the_picker_fails(fake_service_factory):
@@ -170,8 +174,7 @@ def test_a_named_terminated_bid_is_shown_and_cancelled(fake_service_factory):
                                    "\n"
                                    "Cancelling bid 'lone'...\n"
                                    "Bid 'lone' cancelled successfully.\n")
-    assert cancelled_fids(fake) == ["n3"]
-    assert [r["raw_query"] for r in fake.log() if r["method"] == "GET"] == ["name=lone"]
+    fake.assert_requests("GET /v2/spot/bids?name=lone", *cancelling(["n3"]))
 
 
 def test_a_failing_single_cancellation_fails_the_command(fake_service_factory):
@@ -180,7 +183,8 @@ def test_a_failing_single_cancellation_fails_the_command(fake_service_factory):
     out = qcli(fake, "prod-c", "-y")
     assert out.stdout.decode().endswith("  Instances: 0/3\n\nCancelling bid 'prod-c'...\n")
     assert (out.exception, out.exception_args) == ("RuntimeError", [MAINTENANCE])
-    assert cancelled_fids(fake) == ["b3"] and statuses(fake)["b3"] == "Paused"
+    fake.assert_requests("GET /v2/spot/bids?name=prod-c", *cancelling(["b3"]))
+    assert statuses(fake)["b3"] == "Paused"
 
 
 def test_an_unknown_name_fails(fake_service_factory):
@@ -218,7 +222,7 @@ def test_confirming_all_on_a_terminal(fake_service_factory, tmp_path, key, answe
     assert f"Cancel ALL 3 active bid(s)? {answer}" in screen
     tail = "Cancelled.\n" if not cancelled else "\nDone. Cancelled 3 bid(s).\n"
     assert stdout.startswith(ALL_LISTING) and stdout.endswith(tail)
-    assert cancelled_fids(fake) == cancelled
+    fake.assert_requests("GET /v2/spot/bids", *cancelling(cancelled))
 
 
 @pytest.mark.parametrize("key, cancelled", [("n", []), (ENTER, []), ("y", ["b3"])])
@@ -231,7 +235,7 @@ def test_confirming_one_bid_on_a_terminal(fake_service_factory, tmp_path, key, c
     end = ("Cancelling bid 'prod-c'...\nBid 'prod-c' cancelled successfully.\n" if cancelled
            else "Cancelled.\n")
     assert stdout.endswith("  Instances: 0/3\n\n" + end)
-    assert cancelled_fids(fake) == cancelled
+    fake.assert_requests("GET /v2/spot/bids?name=prod-c", *cancelling(cancelled))
     assert statuses(fake)["b3"] == ("Terminated" if cancelled else "Paused")
 
 
@@ -242,7 +246,7 @@ def test_pattern_confirmation_on_a_terminal(fake_service_factory, tmp_path):
     outcome, stdout, _ = run.finish()
     assert outcome == {"status": 0}
     assert stdout.endswith("\nDone. Cancelled 2 bid(s).\n")
-    assert cancelled_fids(fake) == ["b1", "b2"]
+    fake.assert_requests("GET /v2/spot/bids", *cancelling(["b1", "b2"]))
 
 
 def test_picker_offers_active_bids_newest_first(fake_service_factory, tmp_path):
@@ -266,7 +270,7 @@ def test_picker_offers_active_bids_newest_first(fake_service_factory, tmp_path):
                       "\n"
                       "Cancelling bid 'prod-c'...\n"
                       "Bid 'prod-c' cancelled successfully.\n")
-    assert cancelled_fids(fake) == ["b3"]
+    fake.assert_requests("GET /v2/spot/bids", *cancelling(["b3"]))
 
 
 def test_two_bids_of_one_name_are_chosen_among(fake_service_factory, tmp_path):
@@ -280,7 +284,7 @@ def test_two_bids_of_one_name_are_chosen_among(fake_service_factory, tmp_path):
         in screen
     assert stdout.startswith("Looking for bid 'twin'...\nFound 2 bids with name 'twin':\n")
     assert "  FID:    n2\n" in stdout
-    assert cancelled_fids(fake) == ["n2"]
+    fake.assert_requests("GET /v2/spot/bids?name=twin", *cancelling(["n2"]))
 
 
 def test_interrupting_the_choice_among_twins(fake_service_factory, tmp_path):

@@ -28,10 +28,6 @@ def qcli(fake, *words):
     return run_qcli(["qcli", "instance", "info", *words], env=clean_env(**fake.api_env()))
 
 
-def requests(fake):
-    return [(r["path"], r["raw_query"]) for r in fake.log()]
-
-
 def test_named_bid_as_a_block_with_its_instances_in_service_order(fake_service_factory):
     created = ago(days=2, hours=3)
     fake = fake_service_factory(fixture=fixture(bid_train={"created_at": created}), page_size=2)
@@ -62,11 +58,8 @@ def test_named_bid_as_a_block_with_its_instances_in_service_order(fake_service_f
         "\n")
     # The project's instances, every page, with no bid filter: the bid's own list decides, so
     # an instance naming this bid but absent from the list (stray-0) is not shown.
-    assert requests(fake) == [
-        ("/v2/spot/bids", "name=train-a"),
-        ("/v2/instances", "project=proj_ml"),
-        ("/v2/instances", "next_cursor=%22cursor-2%22&project=proj_ml"),
-    ]
+    fake.assert_requests("GET /v2/spot/bids?name=train-a", "GET /v2/instances?project=proj_ml",
+                         "GET /v2/instances?next_cursor=%22cursor-2%22&project=proj_ml")
 
 
 
@@ -74,6 +67,7 @@ def test_json_document_follows_the_progress_line(fake_service_factory):
     fake = fake_service_factory(fixture=fixture())
     out = qcli(fake, "train-a", "--json")
     assert (out.status, out.stderr) == (0, b"")
+    fake.assert_requests("GET /v2/spot/bids?name=train-a", "GET /v2/instances?project=proj_ml")
     assert out.stdout.decode() == """Looking for bid 'train-a'...
 {
   "bid": {
@@ -137,9 +131,9 @@ def test_bid_without_shown_instances_ends_after_its_fields(fake_service_factory,
 
 
 @pytest.mark.parametrize("words, stdout, message, bids_query", [
-    (["nope"], "Looking for bid 'nope'...\n", "Bid 'nope' not found", "name=nope"),
+    (["nope"], "Looking for bid 'nope'...\n", "Bid 'nope' not found", "?name=nope"),
     (["dup"], "Looking for bid 'dup'...\nFound 2 bids with name 'dup':\n",
-     "Failed to get user selection", "name=dup"),
+     "Failed to get user selection", "?name=dup"),
     ([], "Fetching bids...\n", "Failed to get user selection", ""),
 ])
 def test_no_bid_or_no_terminal_to_choose_on_fails(fake_service_factory, words, stdout, message,
@@ -148,7 +142,7 @@ def test_no_bid_or_no_terminal_to_choose_on_fails(fake_service_factory, words, s
     out = qcli(fake, *words, "--json")
     assert (out.stdout.decode(), out.exception, out.exception_args) == (
         stdout, "RuntimeError", [message])
-    assert requests(fake) == [("/v2/spot/bids", bids_query)]
+    fake.assert_requests(f"GET /v2/spot/bids{bids_query}")
 
 
 def test_a_single_bid_in_the_account_still_needs_the_picker(fake_service_factory):
@@ -188,11 +182,11 @@ PICKERS = [
       "dup | it1 | eu-west-1 | Open | 0/1",
       "dup | it1 | - | Terminated | 0/1",
       "retired | it1 | r1 | Terminated | 1/1"],
-     "bid_idle", [("/v2/spot/bids", ""), ("/v2/instances", "project=proj_ml")]),
+     "bid_idle", ["GET /v2/spot/bids", "GET /v2/instances?project=proj_ml"]),
     (["dup"], "Select which bid",
      ["dup (project: proj_ml, region: unknown, status: Terminated)",
       "dup (project: proj_web, region: eu-west-1, status: Open)"],
-     "bid_dup_new", [("/v2/spot/bids", "name=dup"), ("/v2/instances", "project=proj_web")]),
+     "bid_dup_new", ["GET /v2/spot/bids?name=dup", "GET /v2/instances?project=proj_web"]),
 ]
 
 
@@ -213,7 +207,7 @@ def test_down_and_enter_at_the_picker_take_the_second_bid(fake_service_factory, 
     child.expect(pexpect.EOF)
     child.close()
     assert child.exitstatus == 0
-    assert requests(fake) == sent
+    fake.assert_requests(*sent)
 
 
 def test_ctrl_c_at_the_picker_fails_the_selection_instead_of_ending_the_process(
@@ -227,4 +221,4 @@ def test_ctrl_c_at_the_picker_fails_the_selection_instead_of_ending_the_process(
     assert child.exitstatus == 0
     outcome = json.loads((tmp_path / "outcome.json").read_text())
     assert outcome == {"exception": "RuntimeError", "args": ["Failed to get user selection"]}
-    assert requests(fake) == [("/v2/spot/bids", "name=dup")]
+    fake.assert_requests("GET /v2/spot/bids?name=dup")

@@ -21,6 +21,11 @@ def qcli(fake, *words):
     return run_qcli(["qcli", "instance", "list", *words], env=clean_env(**fake.api_env()))
 
 
+def requests_with(bids_request):
+    """The bids, the instance types and the teammates, asked for together."""
+    return {bids_request, "GET /v2/instance-types", "GET /v2/me/teammates"}
+
+
 THREE = (bid("b1", "open-1", "Open", ago(days=1, hours=2)),
          bid("b2", "term-1", "Terminated", ago(days=5)),
          bid("b3", "alloc-1", "Allocated", ago(days=3, hours=4), instances=["i1"], quantity=2))
@@ -30,7 +35,7 @@ def test_active_bids_as_a_table_with_a_total(fake_service_factory):
     fake = fake_service_factory(fixture=fixture(*THREE))
     out = qcli(fake)
     assert (out.status, out.stderr) == (0, b"")
-    fake.assert_requests({"GET /v2/spot/bids", "GET /v2/instance-types", "GET /v2/me/teammates"})
+    fake.assert_requests(requests_with("GET /v2/spot/bids"))
     assert out.stdout.decode() == (
         "Fetching bids...\n"
         "╭─────────┬───────────────┬────────┬───────────┬───────────┬────────────┬───────────╮\n"
@@ -48,7 +53,9 @@ def names_in_table(text):
 
 
 def test_all_lists_terminated_bids_last(fake_service_factory):
-    out = qcli(fake_service_factory(fixture=fixture(*THREE)), "--all")
+    fake = fake_service_factory(fixture=fixture(*THREE))
+    out = qcli(fake, "--all")
+    fake.assert_requests(requests_with("GET /v2/spot/bids"))
     assert names_in_table(out.stdout.decode()) == ["alloc-1", "open-1", "term-1"]
     assert out.stdout.decode().endswith("\nTotal: 3 bid(s)\n")
 
@@ -58,8 +65,7 @@ def test_state_sends_its_query_text_and_shows_what_the_service_returns(fake_serv
     fake.inject("/v2/spot/bids", status=200, body_json={"data": [THREE[1]], "next_cursor": None})
     out = qcli(fake, "--state", "completed")
     assert names_in_table(out.stdout.decode()) == ["term-1"]
-    bid_requests = [r for r in fake.log() if r["path"] == "/v2/spot/bids"]
-    assert [r["raw_query"] for r in bid_requests] == ["status=%22completed%22"]
+    fake.assert_requests(requests_with("GET /v2/spot/bids?status=%22completed%22"))
 
 
 def test_state_with_nothing_returned_prints_the_active_hint(fake_service_factory):
@@ -67,8 +73,7 @@ def test_state_with_nothing_returned_prints_the_active_hint(fake_service_factory
     out = qcli(fake, "--state", "open")
     assert out.stdout.decode() == ("Fetching bids...\n"
                                    "No active bids found. Use --all to show all bids.\n")
-    bid_requests = [r for r in fake.log() if r["path"] == "/v2/spot/bids"]
-    assert bid_requests[0]["raw_query"] == "status=%22Open%22"
+    fake.assert_requests(requests_with("GET /v2/spot/bids?status=%22Open%22"))
 
 
 def test_limit_sends_one_request_and_terminated_bids_still_drop(fake_service_factory):
@@ -76,8 +81,7 @@ def test_limit_sends_one_request_and_terminated_bids_still_drop(fake_service_fac
                 f"2023-03-{i + 1:02}T10:00:00Z") for i in range(30)]
     fake = fake_service_factory(fixture=fixture(*bids), page_size=10)
     out = qcli(fake, "--limit", "5")
-    bid_requests = [r for r in fake.log() if r["path"] == "/v2/spot/bids"]
-    assert [r["raw_query"] for r in bid_requests] == ["limit=5"]
+    fake.assert_requests(requests_with("GET /v2/spot/bids?limit=5"))
     assert names_in_table(out.stdout.decode()) == ["bid-04", "bid-02", "bid-00"]
     assert out.stdout.decode().endswith("\nTotal: 3 bid(s)\n")
 

@@ -22,9 +22,14 @@ def qcli(fake, *words):
     return run_qcli(["qcli", "instance", "list-types", *words], env=clean_env(**fake.api_env()))
 
 
+BOTH = {"GET /v2/instance-types", "GET /v2/spot/availability"}
+
+
 def test_table_in_natural_order_with_a_total(fake_service_factory):
-    out = qcli(fake_service_factory(fixture=FIXTURE))
+    fake = fake_service_factory(fixture=FIXTURE)
+    out = qcli(fake)
     assert (out.status, out.stderr) == (0, b"")
+    fake.assert_requests(BOTH)
     assert out.stdout.decode() == (
         "Fetching instance types...\n"
         "╭─────────┬──────┬──────────┬────────────┬──────────┬────────────┬───────────╮\n"
@@ -39,7 +44,10 @@ def test_table_in_natural_order_with_a_total(fake_service_factory):
 
 
 def test_verbose_shows_gpu_and_memory_columns(fake_service_factory):
-    out = qcli(fake_service_factory(fixture=FIXTURE), "--verbose", "--region", "us-west1-b")
+    fake = fake_service_factory(fixture=FIXTURE)
+    out = qcli(fake, "--verbose", "--region", "us-west1-b")
+    # The region is chosen here, not asked of the service.
+    fake.assert_requests(BOTH)
     lines = out.stdout.decode().splitlines()
     assert lines[2] == ("│ Name   │ FID │ GPU Type │ GPU Count │ GPU Mem │ RAM    │ Region     │"
                         " Capacity │ Spot Price │ Win Price │")
@@ -57,7 +65,9 @@ def test_unknown_region_prints_a_message_even_with_json(fake_service_factory):
 
 
 def test_json_keeps_the_service_order_and_skips_unknown_types(fake_service_factory):
-    out = qcli(fake_service_factory(fixture=FIXTURE), "--json", "--verbose")
+    fake = fake_service_factory(fixture=FIXTURE)
+    out = qcli(fake, "--json", "--verbose")
+    fake.assert_requests(BOTH)
     first, document = out.stdout.decode().split("\n", 1)
     assert first == "Fetching instance types..."
     entries = json.loads(document)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/quoted.h"
-#include "client/json/json_string_writer.h"
+#include "client/json/json_writer.h"
 
 namespace qcli::client {
 namespace {

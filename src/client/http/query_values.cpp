@@ -6,38 +6,12 @@
 #include <fmt/format.h>
 
 #include "client/json/float_text.h"
+#include "client/json/json_writer.h"
 
 namespace qcli::client::http {
 namespace {
 
-void append_escape(std::string& out, unsigned char c) {
-  switch (c) {
-    case '"':
-      out += "\\\"";
-      return;
-    case '\\':
-      out += "\\\\";
-      return;
-    case 0x08:
-      out += "\\b";
-      return;
-    case 0x09:
-      out += "\\t";
-      return;
-    case 0x0A:
-      out += "\\n";
-      return;
-    case 0x0C:
-      out += "\\f";
-      return;
-    case 0x0D:
-      out += "\\r";
-      return;
-    default:
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-      return;
-  }
-}
+using json::append_json_string;
 
 void append_compact(std::string& out, const JsonValue& value);
 
@@ -102,19 +76,6 @@ QueryPairs pairs_named(std::string_view name, const std::vector<std::string>& va
 }
 
 }  // namespace
-
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\' || c < 0x20) {
-      append_escape(out, c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
 
 std::string json_value_to_query_value(const JsonValue& value) {
   std::string out;

@@ -12,9 +12,6 @@
 
 namespace qcli::client::http {
 
-// Appends `text` as a JSON string literal: quotes, backslash escapes, \u00xx for other controls.
-void append_json_string(std::string& out, std::string_view text);
-
 // Compact JSON: no white space, object keys in ascending byte order.
 std::string json_value_to_query_value(const JsonValue& value);
 std::string json_string_to_query_value(std::string_view text);

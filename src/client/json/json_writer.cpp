@@ -1,4 +1,4 @@
-#include "client/json/json_string_writer.h"
+#include "client/json/json_writer.h"
 
 namespace qcli::client::json {
 
