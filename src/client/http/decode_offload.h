@@ -10,6 +10,8 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -26,9 +28,13 @@ boost::asio::awaitable<std::invoke_result_t<Work&>> run_offloaded(
     const std::optional<boost::asio::any_io_executor>& workers, Work work) {
   using Result = std::invoke_result_t<Work&>;
   if (workers) {
+    // The work cannot be interrupted, so a cancellation is not passed on to the pool's coroutine:
+    // there it would only meet the hand-back to this one, and an exception thrown at that point
+    // ends the process. The caller sees the cancellation at its next await.
     co_return co_await boost::asio::co_spawn(
         *workers, [&]() -> boost::asio::awaitable<Result> { co_return work(); },
-        boost::asio::use_awaitable);
+        boost::asio::bind_cancellation_slot(boost::asio::cancellation_slot(),
+                                            boost::asio::use_awaitable));
   }
   co_return work();
 }
