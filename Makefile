@@ -1,4 +1,4 @@
-# Two commands on a fresh machine: `make test` (and, with the listings, `make demo`).
+# Two commands on a fresh machine: `make test`, and `make demo` to see every read-only command run.
 SHELL := /bin/bash
 .SHELLFLAGS := -eo pipefail -c
 VENV := .venv
@@ -16,7 +16,7 @@ FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps build layers format format-check unit e2e test demo sanitize-tree asan fuzz bench clean
+.PHONY: deps build layers format format-check unit e2e test demo serve sanitize-tree asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -51,6 +51,11 @@ test: layers format-check build unit e2e
 
 demo: build
 	@scripts/demo
+
+# The demo's fake service with its sample data, left running for commands tried by hand.
+PORT ?= 8480
+serve: build
+	@PORT=$(PORT) scripts/serve
 
 sanitize-tree: deps
 	CXX=clang++-19 cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=ON \
