@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/output/availability_rows.h"
-#include "cli/output/bid_rows.h"
+#include "cli/output/availability_output.h"
+#include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
-#include "cli/output/row_table.h"
+#include "cli/term/table.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ Fixture make_fixture(std::size_t count) {
 double time_table(const Fixture& f, std::size_t& bytes) {
   const auto start = std::chrono::steady_clock::now();
   const auto rows = qcli::output::bid_table_rows(f.bids, f.types, f.creators);
-  const auto table = qcli::output::render_row_table(rows);
+  const auto table = qcli::term::render_rows(rows);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   bytes = table.size();
   return elapsed.count();
@@ -100,7 +100,7 @@ double time_long_cells(std::vector<qcli::output::AvailabilityEntry> entries, std
   std::vector<qcli::output::AvailabilityRow> rows;
   rows.reserve(entries.size());
   for (const auto& entry : entries) rows.push_back(qcli::output::availability_row(entry));
-  const auto table = qcli::output::render_row_table(rows);
+  const auto table = qcli::term::render_rows(rows);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   bytes = table.size();
   return elapsed.count();

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "cli/term/stdio.h"
+#include "cli/term/byte_stream.h"
 
 namespace qcli {
 
@@ -20,7 +20,7 @@ inline std::string report_fault(std::exception_ptr fault) {
     message = e.what();
   } catch (...) {
   }
-  term::write_stderr(message + "\n");
+  term::write_bytes(2, message + "\n");
   return message;
 }
 

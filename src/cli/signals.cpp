@@ -15,8 +15,8 @@
 
 #include "base/system_error_text.h"
 #include "base/try.h"
+#include "cli/term/byte_stream.h"
 #include "cli/term/cleanup_registry.h"
-#include "cli/term/stdio.h"
 
 namespace qcli {
 namespace {
@@ -99,7 +99,7 @@ SignalWatcher::~SignalWatcher() {
 std::unique_ptr<SignalWatcher> watch_signals() {
   auto watcher = SignalWatcher::start();
   if (watcher) return std::move(*watcher);
-  term::write_stderr(watcher.error() + "\n");
+  term::write_bytes(2, watcher.error() + "\n");
   return nullptr;
 }
 

@@ -1,8 +1,9 @@
-"""Service texts carrying escape sequences, a NUL, DEL and C1 controls: shown escaped in tables, our
-own colours kept, `--json` documents unchanged."""
+"""Service texts carrying escape sequences, a NUL, DEL, C1 and bidirectional controls: shown escaped
+in tables, our own colours kept, `--json` documents unchanged."""
 
 import json
 import re
+from pathlib import Path
 
 from conftest import clean_env, run_qcli
 
@@ -62,3 +63,39 @@ def test_cluster_table_shows_controls_escaped(fake_service_factory):
     text = terminal_text(qcli(fake_service_factory(fixture=FIXTURE), "k8s", "list"))
     [row] = table_cells(text)
     assert row[:3] == [r"k8s\x1b[8mhidden", r"evil\x1b]0;owned\x07", "r1"]
+
+
+# A name that shows as "report-exe.txt" but is "report-\u202etxt.exe": the override reverses what
+# follows it on the terminal. Bidirectional and other invisible format controls are shown escaped;
+# joiners that ordinary text needs are kept.
+DISGUISED = "report-\u202etxt.exe"
+
+
+def disguised_bid_fixture():
+    data = json.loads((Path(__file__).parent / "fixtures" / f"{FIXTURE}.json").read_text())
+    data["bids"][0].update(name=DISGUISED, region="eu\u2066west\u2069",
+                           created_by="tm_\u200bmallory")
+    data["teammates"] = []
+    return data
+
+
+def test_bidirectional_and_invisible_format_controls_are_shown_escaped(fake_service_factory):
+    fake = fake_service_factory(fixture=disguised_bid_fixture())
+    text = terminal_text(qcli(fake, "instance", "list"))
+    [row] = table_cells(text)
+    assert (row[0], row[2], row[5]) == (r"report-\u202etxt.exe", r"eu\u2066west\u2069",
+                                        r"tm_\u200bmallory")
+    assert not any(ch in text for ch in "\u202e\u2066\u2069\u200b")
+
+    detail = terminal_text(qcli(fake, "instance", "info", DISGUISED))
+    assert "Looking for bid 'report-\\u202etxt.exe'...\n" in detail
+    assert "\nBid: report-\\u202etxt.exe\n" in detail and "\u202e" not in detail
+
+
+def test_json_document_keeps_bidirectional_controls_as_sent(fake_service_factory):
+    out = qcli(fake_service_factory(fixture=disguised_bid_fixture()), "instance", "list", "--json")
+    assert (out.status, out.stderr) == (0, b"")
+    document = out.stdout.decode().split("\n", 1)[1]
+    [bid] = json.loads(document)["bids"]
+    assert (bid["name"], bid["region"]) == (DISGUISED, "eu\u2066west\u2069")
+    assert DISGUISED in document

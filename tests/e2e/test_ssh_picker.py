@@ -8,6 +8,7 @@ import sys
 from pathlib import Path
 
 import pexpect
+import pyte
 import pytest
 
 from conftest import HOST, clean_env, run_qcli
@@ -309,3 +310,81 @@ def test_service_texts_are_shown_with_their_controls_made_visible(fake_service_f
     assert lines[2] == r"Fetching instances for project: p\x1b[2J"
     assert lines[5] == r"Found 1 running instance: web\x1b]0;pwned\x07"
     assert "\x1b" not in out.stdout.decode() and "\x07" not in out.stdout.decode()
+
+
+def test_a_disguised_name_is_shown_escaped_in_the_picker_and_its_refusal(fake_service_factory,
+                                                                           tmp_path):
+    # "evil-\u202etxt.exe" would show as "evil-exe.txt" reversed in part, and the line after it too.
+    fake = fake_service_factory(fixture={
+        "projects": [project("p_alpha", "alpha")],
+        "instance_types": [instance_type("it_cpu", "c64", gpus=0)],
+        "instances": [
+            machine("i_web", "web-1", "STATUS_RUNNING", ago(hours=2), "p_alpha", "203.0.113.11",
+                    type_fid="it_cpu"),
+            machine("i_evil", "evil-\u202etxt.exe", "STATUS_STOPPED", ago(hours=3), "p_alpha",
+                    type_fid="it_cpu", region="us\u2067-east")]})
+    child = spawn_on_terminal(fake, "--show", outcome=tmp_path / "outcome.json")
+    child.logfile_read = transcript = io.StringIO()
+    shown = ["web-1 | it_cpu | us-east-1 | StatusRunning | tm_ann | 2h 0m ago",
+             f"{RED}evil-\\u202etxt.exe | it_cpu | us\\u2067-east | StatusStopped | tm_ann"
+             f" | 3h 0m ago [unavailable]{R}"]
+    expect_picker(child, shown)
+    choose(child, shown, 1)
+    child.expect_exact("\u26a0 Cannot SSH into instance 'evil-\\u202etxt.exe' with status"
+                       " 'StatusStopped'. Please select a running instance.\r\n")
+    expect_picker(child, shown)
+    child.send("\x03")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert "\u202e" not in transcript.getvalue() and "\u2067" not in transcript.getvalue()
+
+
+def test_the_highlighted_line_stays_on_a_screen_of_three_rows_and_twenty_columns(
+        fake_service_factory, tmp_path):
+    count = 10_000
+    fake = fake_service_factory(fixture={
+        "projects": [project("p_alpha", "alpha")],
+        "instance_types": [instance_type("it_h100", "8xh100", gpus=8, gpu_type="H100")],
+        # Newest first in the picker: node-00000 is the newest.
+        "instances": [machine(f"i_{n}", f"node-{n:05}", "STATUS_RUNNING", ago(minutes=n),
+                              "p_alpha", "203.0.113.11") for n in range(count)]})
+    env = clean_env(**fake.api_env(), QCLI_TEST_OUTCOME=str(tmp_path / "outcome.json"),
+                    TERM="xterm")
+    child = pexpect.spawn(sys.executable, ["-c", HOST, json.dumps(["qcli", "ssh", "--show"])],
+                          env=env, encoding="utf-8", dimensions=(3, 20), timeout=60)
+    screen = pyte.Screen(20, 3)
+    terminal = pyte.Stream(screen)
+    child.logfile_read = _Feed(terminal)
+
+    def highlighted_on_screen(n):
+        # Each frame is written at once; by the time its highlighted line is read, all of it is.
+        child.expect_exact(f"> node-{n:05}")
+        rows = [row.rstrip() for row in screen.display]
+        assert sum(row.startswith("> node-") for row in rows) == 1, rows
+        assert f"> node-{n:05} | it_h1" in rows, rows
+
+    highlighted_on_screen(0)
+    moves = [("\x1b[B", 1), ("\x1b[B", 2), ("\x1b[B", 3), ("\x1b[F", count - 1),
+             ("\x1b[A", count - 2), ("\x1b[H", 0), ("\x1b[A", count - 1), ("\x1b[B", 0),
+             ("\x1b[B", 1)]
+    for key, n in moves:
+        child.send(key)
+        highlighted_on_screen(n)
+    child.send("\x03")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert json.loads((tmp_path / "outcome.json").read_text())["args"] == [
+        "Failed to get user selection"]
+
+
+class _Feed:
+    """What the child writes, drawn on a terminal emulator of the same size."""
+
+    def __init__(self, stream):
+        self.stream = stream
+
+    def write(self, text):
+        self.stream.feed(text)
+
+    def flush(self):
+        pass

@@ -10,7 +10,7 @@
 #include "cli/args/program_name.h"
 #include "cli/args/styled_text.h"
 #include "cli/args/usage.h"
-#include "cli/term/stdio.h"
+#include "cli/term/byte_stream.h"
 
 namespace qcli::args {
 
@@ -44,8 +44,8 @@ std::string ParseFailure::plain_text() const {
 
 CommandResult<void> ParseFailure::print() const {
   int fd = stream();
-  if (colour_wanted_for_fd(fd)) return term::write_all(fd, styled_text_);
-  return term::write_all(fd, plain_text());
+  if (colour_wanted_for_fd(fd)) return term::write_bytes(fd, styled_text_);
+  return term::write_bytes(fd, plain_text());
 }
 
 std::expected<Cli, ParseFailure> parse_command_line(const std::vector<std::string>& argv) {

@@ -10,9 +10,10 @@
 
 #include "base/try.h"
 #include "cli/commands/ssh_exec.h"
-#include "cli/output/node_lines.h"
+#include "cli/output/instance_output.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
+#include "cli/term/byte_stream.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/waits.h"
 
@@ -71,13 +72,13 @@ CommandResult<Hosts> node_hosts(const lookup::BidInstances& found) {
   return hosts;
 }
 
-std::string shown_node_lines(const Hosts& hosts, const std::vector<std::string>& words) {
-  std::string out;
+term::TerminalText shown_node_lines(const Hosts& hosts, const std::vector<std::string>& words) {
+  term::TerminalText out;
   for (std::size_t node = 0; node < hosts.size(); ++node) {
     if (hosts[node]) {
       out += shown_node_line(node, process::ssh_command_arguments(*hosts[node], words));
     } else {
-      out += fmt::format("[node-{}] (no SSH destination available)\n", node);
+      out += term::format("[node-{}] (no SSH destination available)\n", node);
     }
   }
   return out;
@@ -97,17 +98,18 @@ CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
   if (!outcome) return command_error(outcome.error().describe());
   auto written =
       output::write_node_lines(outcome->node, outcome->output.blocks(),
-                               [](std::string_view piece) { return term::write_stdout(piece); });
+                               [](std::string_view piece) { return term::write_bytes(1, piece); });
   if (!written) return written;
-  return output::write_node_lines(outcome->node, outcome->error.blocks(),
-                                  [](std::string_view piece) { return term::write_stderr(piece); });
+  return output::write_node_lines(
+      outcome->node, outcome->error.blocks(),
+      [](std::string_view piece) { return term::write_bytes(2, piece); });
 }
 
 }  // namespace
 
 // The outputs print only when every node has ended, node by node, so that they never interleave.
 api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidInstances& found) {
-  const std::string command = command_text(args.command);
+  const term::TerminalText command = command_text(args.command);
   auto hosts = node_hosts(found);
   QCLI_CO_TRY(hosts);
   if (!args.no_wait && !args.show) {
@@ -117,7 +119,7 @@ api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidIns
   if (args.show) co_return term::write_stdout(shown_node_lines(*hosts, args.command));
 
   if (auto written = term::write_stdout(
-          fmt::format("Running command on {} node(s) in parallel: {}\n", hosts->size(), command));
+          term::format("Running command on {} node(s) in parallel: {}\n", hosts->size(), command));
       !written) {
     co_return written;
   }

@@ -8,7 +8,6 @@
 #include "cli/process/replace_process.h"
 #include "cli/process/shell_line.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -24,12 +23,17 @@ CommandResult<void> become_ssh(const process::ArgumentVector& argv) {
 
 }  // namespace
 
-std::string command_text(const std::vector<std::string>& words) {
-  return fmt::format("{}", fmt::join(words, " "));
+term::TerminalText command_text(const std::vector<std::string>& words) {
+  return term::as_typed(fmt::format("{}", fmt::join(words, " ")));
 }
 
-std::string shown_node_line(std::size_t node, const process::ArgumentVector& argv) {
-  return fmt::format("[node-{}] {}\n", node, process::shell_line(argv));
+term::TerminalText shown_line(const process::ArgumentVector& argv) {
+  // The host is a checked host name (no control, no white space); the rest is the user's own.
+  return term::as_typed(process::shell_line(argv));
+}
+
+term::TerminalText shown_node_line(std::size_t node, const process::ArgumentVector& argv) {
+  return term::format("[node-{}] {}\n", node, shown_line(argv));
 }
 
 CommandError ssh_exec_error(const process::OsError& error) {
@@ -57,7 +61,7 @@ CommandResult<std::optional<process::SshHost>> node_host(
     const client::models::InstanceModel& instance, std::string_view bid_name, std::size_t node) {
   return destination_host(instance.ssh_destination,
                           fmt::format("Bid '{}' has an SSH destination on node {}",
-                                      term::escape_controls(bid_name), node));
+                                      term::shown(bid_name).bytes(), node));
 }
 
 CommandResult<void> exec_ssh_to_instance(const std::optional<process::SshHost>& host,
@@ -65,14 +69,13 @@ CommandResult<void> exec_ssh_to_instance(const std::optional<process::SshHost>& 
   if (!host) return command_error(kNoDestination);
   const process::ArgumentVector argv = process::ssh_login_arguments(*host);
   if (show) {
-    const std::string shown = process::shell_line(argv);
-    return term::write_stdout(count > 1 ? fmt::format("[node-{}] {}\n", index, shown)
-                                        : fmt::format("{}\n", shown));
+    return term::write_stdout(count > 1 ? shown_node_line(index, argv)
+                                        : term::format("{}\n", shown_line(argv)));
   }
-  const std::string target = term::escape_controls(process::ssh_target(*host));
-  const std::string line =
-      count > 1 ? fmt::format("Connecting to {} (node {}/{})...\n", target, index, count)
-                : fmt::format("Connecting to {}...\n", target);
+  const std::string target = process::ssh_target(*host);
+  const term::TerminalText line =
+      count > 1 ? term::format("Connecting to {} (node {}/{})...\n", target, index, count)
+                : term::format("Connecting to {}...\n", target);
   if (auto written = term::write_stdout(line); !written) return written;
   return become_ssh(argv);
 }
@@ -83,7 +86,8 @@ CommandResult<void> exec_ssh_command_on_instance(const std::optional<process::Ss
   if (!host) return command_error(kNoDestination);
   const process::ArgumentVector argv = process::ssh_command_arguments(*host, words);
   if (show) return term::write_stdout(shown_node_line(index, argv));
-  const std::string line = fmt::format("[node-{}] Running: {}\n", index, command_text(words));
+  const term::TerminalText line =
+      term::format("[node-{}] Running: {}\n", index, command_text(words));
   if (auto written = term::write_stdout(line); !written) return written;
   return become_ssh(argv);
 }

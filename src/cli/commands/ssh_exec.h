@@ -11,6 +11,7 @@
 #include "cli/process/os_error.h"
 #include "cli/process/ssh_arguments.h"
 #include "cli/process/ssh_host.h"
+#include "cli/term/terminal_text.h"
 #include "cli/util/command_error.h"
 #include "client/models/instance_model.h"
 
@@ -18,11 +19,11 @@ namespace qcli::commands {
 
 // The command words joined with single blanks, as every line that shows a remote command prints
 // them.
-std::string command_text(const std::vector<std::string>& words);
+term::TerminalText command_text(const std::vector<std::string>& words);
 
 // "[node-{node}] " and the argument vector as a line to paste into a shell, each word quoted where
 // the shell would read it otherwise.
-std::string shown_node_line(std::size_t node, const process::ArgumentVector& argv);
+term::TerminalText shown_node_line(std::size_t node, const process::ArgumentVector& argv);
 
 // "Failed to execute ssh: {}" with the system's reason.
 CommandError ssh_exec_error(const process::OsError& error);

@@ -18,9 +18,7 @@
 #include "cli/commands/ssh_exec.h"
 #include "cli/lookup/chooser.h"
 #include "cli/output/menu_items.h"
-#include "cli/output/ssh_picker_entry.h"
-#include "cli/output/ssh_picker_view.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/ssh_picker_output.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -28,26 +26,25 @@ namespace {
 
 namespace models = client::models;
 using output::SshPickerEntry;
-using term::escape_controls;
 
 constexpr const char* kLogTarget = "_qcli::commands::ssh";
-constexpr const char* kTitle =
+constexpr term::Literal kTitle =
     "Select instance to SSH into (unavailable instances cannot be selected)";
 
 // "[ProjectModel { fid: \"..\", ... }, ...]": the projects as a developer would inspect them.
-std::string found_projects_line(const std::vector<models::ProjectModel>& projects) {
+term::TerminalText found_projects_line(const std::vector<models::ProjectModel>& projects) {
   std::vector<std::string> shown;
   shown.reserve(projects.size());
   for (const auto& project : projects) shown.push_back(models::project_model_debug(project));
-  return fmt::format("Found projects: [{}]\n", fmt::join(shown, ", "));
+  return term::format("Found projects: [{}]\n", fmt::format("{}", fmt::join(shown, ", ")));
 }
 
-std::string fetching_lines(const std::vector<models::ProjectModel>& projects) {
-  std::string text;
+term::TerminalText fetching_lines(const std::vector<models::ProjectModel>& projects) {
+  term::TerminalText text;
   for (const auto& project : projects) {
-    text += fmt::format("Fetching instances for project: {}\n", escape_controls(project.fid));
+    text += term::format("Fetching instances for project: {}\n", project.fid);
   }
-  text += fmt::format("Created {} fetch tasks\n", projects.size());
+  text += term::format("Created {} fetch tasks\n", projects.size());
   return text;
 }
 
@@ -57,13 +54,13 @@ void note_dropped(const output::DroppedStatuses& dropped) {
   const std::vector<models::InstanceStatus> statuses(dropped.begin(), dropped.end());
   log::emit(log::Level::Debug, kLogTarget,
             fmt::format("Filtered out instances with statuses: {}",
-                        fmt::join(output::status_name_items(statuses), ", ")));
+                        term::join(output::status_name_items(statuses), ", ").view()));
 }
 
-std::string refusal_line(const models::InstanceModel& instance) {
-  return fmt::format(
+term::TerminalText refusal_line(const models::InstanceModel& instance) {
+  return term::format(
       "\u26a0 Cannot SSH into instance '{}' with status '{}'. Please select a running instance.\n",
-      escape_controls(instance.name), models::instance_status_debug(instance.status));
+      instance.name, models::instance_status_debug(instance.status));
 }
 
 // The position of the running entry the user picks; the toggle line and unavailable entries
@@ -76,7 +73,7 @@ api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
   bool show_old = false;
   for (;;) {
     auto view = output::ssh_picker_view(entries, stale, show_old, types, now);
-    std::string title = kTitle;
+    term::TerminalText title = kTitle;
     auto chosen = co_await lookup::choose_one(choose, std::move(title), view.lines);
     QCLI_CO_TRY(chosen);
     if (view.is_toggle(*chosen)) {
@@ -93,13 +90,12 @@ api::Task<std::size_t> pick_running(const std::vector<SshPickerEntry>& entries,
 api::Task<std::size_t> choose_entry(const std::vector<SshPickerEntry>& entries,
                                     const fetched::InstanceTypeMap& types) {
   if (entries.size() == 1 && entries.front().selectable) {
-    const auto line = fmt::format("Found 1 running instance: {}\n",
-                                  escape_controls(entries.front().instance.name));
+    const auto line = term::format("Found 1 running instance: {}\n", entries.front().instance.name);
     QCLI_CO_TRY(term::write_stdout(line));
     co_return 0;
   }
   const auto running = std::ranges::count_if(entries, &SshPickerEntry::selectable);
-  const auto line = fmt::format("Found {} instances ({} running)\n", entries.size(), running);
+  const auto line = term::format("Found {} instances ({} running)\n", entries.size(), running);
   QCLI_CO_TRY(term::write_stdout(line));
   co_return co_await pick_running(entries, types);
 }
@@ -112,7 +108,7 @@ api::Task<std::vector<std::vector<fetched::InstanceEntry>>> fetch_all_instances(
   auto per_project = co_await api::fetch_instances_all_projects(std::move(requests));
   QCLI_CO_TRY(per_project);
   const auto done =
-      fmt::format("Successfully fetched instances from {} projects\n", projects.size());
+      term::format("Successfully fetched instances from {} projects\n", projects.size());
   QCLI_CO_TRY(term::write_stdout(done));
   co_return std::move(*per_project);
 }
@@ -121,7 +117,7 @@ api::Task<std::vector<std::vector<fetched::InstanceEntry>>> fetch_all_instances(
 CommandResult<void> login_to(const models::InstanceModel& instance, bool show) {
   auto host = destination_host(
       instance.ssh_destination,
-      fmt::format("Instance '{}' has an SSH destination", escape_controls(instance.name)));
+      fmt::format("Instance '{}' has an SSH destination", term::shown(instance.name).bytes()));
   QCLI_TRY(host);
   return exec_ssh_to_instance(*host, 0, 1, show);
 }

@@ -19,7 +19,8 @@ struct BidInstances {
 // user picks at `prompt` among several (after "Found {} bids with name '{}':").
 api::Task<client::models::BidModel> find_bid_by_name(const client::ApiSettings& settings,
                                                      const std::string& bid_name,
-                                                     std::string prompt, const Chooser& choose);
+                                                     term::TerminalText prompt,
+                                                     const Chooser& choose);
 
 // Finds the bid of that name (the user chooses at "Select which bid to connect to" when there are
 // several) and fetches its instances, printing each step on standard output.

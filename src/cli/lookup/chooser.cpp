@@ -8,7 +8,8 @@
 namespace qcli::lookup {
 
 Chooser terminal_chooser() {
-  return [](std::string prompt, std::vector<std::string> items) -> api::Task<std::size_t> {
+  return [](term::TerminalText prompt,
+            std::vector<term::TerminalText> items) -> api::Task<std::size_t> {
     // A named prompt: g++ 12 destroys a braced temporary in a co_await operand twice.
     term::SelectPrompt select{std::move(prompt), std::move(items)};
     auto chosen = co_await term::run_select_prompt(std::move(select));
@@ -17,8 +18,8 @@ Chooser terminal_chooser() {
   };
 }
 
-api::Task<std::size_t> choose_one(const Chooser& chooser, std::string prompt,
-                                  std::vector<std::string> items) {
+api::Task<std::size_t> choose_one(const Chooser& chooser, term::TerminalText prompt,
+                                  std::vector<term::TerminalText> items) {
   constexpr const char* kFailed = "Failed to get user selection";
   const std::size_t count = items.size();
   auto chosen = co_await chooser(std::move(prompt), std::move(items));

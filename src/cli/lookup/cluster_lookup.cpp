@@ -6,8 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/try.h"
-#include "cli/output/cluster_lines.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/cluster_output.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::lookup {
@@ -29,8 +28,8 @@ api::Task<client::models::KubernetesClusterModel> pick_named_cluster(
   if (named.empty()) co_return command_error(fmt::format("Cluster '{}' not found", name));
   if (named.size() == 1) co_return std::move(named.front());
 
-  QCLI_CO_TRY(term::write_stdout(fmt::format("Found {} clusters with name '{}':\n", named.size(),
-                                             term::escape_controls(name))));
+  QCLI_CO_TRY(
+      term::write_stdout(term::format("Found {} clusters with name '{}':\n", named.size(), name)));
   auto chosen = co_await choose_one(choose, "Select cluster", output::cluster_choice_items(named));
   QCLI_CO_TRY(chosen);
   co_return std::move(named[*chosen]);

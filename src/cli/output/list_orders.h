@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "cli/output/availability_entry.h"
-#include "cli/output/ssh_picker_entry.h"
+#include "cli/output/availability_output.h"
+#include "cli/output/ssh_picker_output.h"
 #include "client/models/bid_model.h"
 #include "client/models/instance_model.h"
 #include "client/models/kubernetes_cluster_model.h"

@@ -1,31 +1,26 @@
 #include "cli/output/menu_items.h"
 
-#include <fmt/format.h>
-
-#include "cli/term/control_escape.h"
-
 #include "base/utf8.h"
 #include "cli/util/unicode.h"
 
 namespace qcli::output {
 
-std::vector<std::string> project_menu_items(
+std::vector<term::TerminalText> project_menu_items(
     std::span<const client::models::ProjectModel> projects) {
-  std::vector<std::string> lines;
+  std::vector<term::TerminalText> lines;
   lines.reserve(projects.size());
   for (const auto& project : projects) {
-    lines.push_back(fmt::format("{} ({})", term::escape_controls(project.name),
-                                term::escape_controls(project.fid)));
+    lines.push_back(term::format("{} ({})", project.name, project.fid));
   }
   return lines;
 }
 
-std::vector<std::string> status_name_items(
+std::vector<term::TerminalText> status_name_items(
     std::span<const client::models::InstanceStatus> statuses) {
-  std::vector<std::string> lines;
+  std::vector<term::TerminalText> lines;
   lines.reserve(statuses.size());
   for (const auto status : statuses) {
-    lines.emplace_back(client::models::instance_status_debug(status));
+    lines.push_back(term::shown(client::models::instance_status_debug(status)));
   }
   return lines;
 }
@@ -48,13 +43,12 @@ std::string_view ssh_key_type(std::string_view public_key) {
   return public_key.substr(start, end - start);
 }
 
-std::vector<std::string> ssh_key_choice_items(
+std::vector<term::TerminalText> ssh_key_choice_items(
     std::span<const client::models::NewSshKeyModel> keys) {
-  std::vector<std::string> lines;
+  std::vector<term::TerminalText> lines;
   lines.reserve(keys.size());
   for (const auto& key : keys) {
-    lines.push_back(fmt::format("{} ({})", term::escape_controls(key.name),
-                                term::escape_controls(ssh_key_type(key.public_key))));
+    lines.push_back(term::format("{} ({})", key.name, ssh_key_type(key.public_key)));
   }
   return lines;
 }

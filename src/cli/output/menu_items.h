@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/term/terminal_text.h"
 #include "client/models/project_model.h"
 #include "client/models/ssh_key_model.h"
 #include "client/models/statuses.h"
@@ -13,14 +14,16 @@
 namespace qcli::output {
 
 // "{name} ({fid})": the project picker.
-std::vector<std::string> project_menu_items(std::span<const client::models::ProjectModel> projects);
+std::vector<term::TerminalText> project_menu_items(
+    std::span<const client::models::ProjectModel> projects);
 
 // The shown names of the statuses ("StatusRunning"...).
-std::vector<std::string> status_name_items(
+std::vector<term::TerminalText> status_name_items(
     std::span<const client::models::InstanceStatus> statuses);
 
 // "{name} ({key type})": the SSH key multi-select.
-std::vector<std::string> ssh_key_choice_items(std::span<const client::models::NewSshKeyModel> keys);
+std::vector<term::TerminalText> ssh_key_choice_items(
+    std::span<const client::models::NewSshKeyModel> keys);
 
 // The first run of non-white-space characters of an OpenSSH public key ("ssh-ed25519"), or
 // "unknown" when the text is empty or all white space.

@@ -7,7 +7,7 @@
 #include <sys/pidfd.h>
 #include <unistd.h>
 
-#include "cli/term/stdio.h"
+#include "cli/term/byte_stream.h"
 
 namespace qcli {
 namespace {
@@ -19,7 +19,7 @@ int put_terminal_mode(int fd, const termios& mode) {
 
 // Best effort: the process ends right after, so a failed write has nobody left to tell.
 bool write_restore_sequence(int fd, std::string_view text) {
-  return term::write_all(fd, text).has_value();
+  return term::write_bytes(fd, text).has_value();
 }
 
 // Only sent, never awaited: the process ends right after.

@@ -22,9 +22,11 @@ bool is_char(Key key, char lower) {
 SelectModel::SelectModel(std::string prompt, std::vector<std::string> items)
     : prompt_(std::move(prompt)), items_(std::move(items)) {}
 
-// Scrolls no further than needed to keep the highlighted item in view.
+// Scrolls no further than needed to keep the highlighted item in view. A terminal of one row
+// shows the highlighted item alone, without the prompt line.
 std::vector<std::string> SelectModel::frame(std::size_t rows) {
-  const std::size_t shown = rows < 2 ? items_.size() : std::min(items_.size(), rows - 1);
+  if (rows == 1) return {item_line(highlighted_)};
+  const std::size_t shown = rows == 0 ? items_.size() : std::min(items_.size(), rows - 1);
   if (highlighted_ < top_) top_ = highlighted_;
   if (highlighted_ >= top_ + shown) top_ = highlighted_ + 1 - shown;
   top_ = std::min(top_, items_.size() - shown);

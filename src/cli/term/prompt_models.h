@@ -2,7 +2,8 @@
 // What each kind of prompt shows and how it answers keys, apart from any terminal.
 //
 // A list taller than the terminal shows as many items as fit below the prompt line, scrolled so
-// the highlighted item is always among them.
+// the highlighted item is always among them; on a terminal of one row only the highlighted item
+// is shown.
 //
 // Keys, besides Ctrl+C and Escape (which interrupt every prompt):
 //   lists:        Up / k and Down / j move the highlight, wrapping around at either end;

@@ -26,8 +26,9 @@ std::string PromptCanvas::draw(const std::vector<std::string>& lines, std::size_
   rows_ = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += kLineEnd;
-    out += lines[i];
-    rows_ += rows_of(lines[i], columns);
+    const std::string line = columns == 0 ? lines[i] : util::cut_to_width(lines[i], columns);
+    out += line;
+    rows_ += rows_of(line, columns);
   }
   return out;
 }

@@ -5,7 +5,8 @@
 // is off in raw mode) and the cursor left at the end of the last line, hidden. The next frame
 // first goes back to the start of the first line (CR, then ESC "[{n}A" when the frame took more
 // than one row) and erases to the end of the screen (ESC "[J"). A line wider than the terminal
-// takes several rows; they are counted so the way back is right.
+// is cut at its last column, never wrapped: each line takes one row, so a frame no taller than
+// the terminal stays whole on it and the way back is right.
 
 #include <cstddef>
 #include <string>
@@ -18,6 +19,7 @@ class PromptCanvas {
  public:
   // Replaces what this canvas drew last (nothing at first) with `lines` on a terminal of
   // `columns` columns (0 when unknown: every line is taken to fit). Hides the cursor first.
+  // Lines wider than `columns` are cut to it.
   std::string draw(const std::vector<std::string>& lines, std::size_t columns);
 
   // Erases the frame, leaves `line` and a line end in its place, and shows the cursor.

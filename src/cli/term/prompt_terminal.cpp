@@ -16,7 +16,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "base/try.h"
-#include "cli/term/stdio.h"
+#include "cli/term/byte_stream.h"
 
 namespace asio = boost::asio;
 
@@ -102,7 +102,7 @@ PromptResult<std::vector<Key>> PromptTerminal::read_available() {
 }
 
 PromptResult<void> PromptTerminal::write(std::string_view bytes) const {
-  if (!write_all(fd_, bytes)) return failed();
+  if (!write_bytes(fd_, bytes)) return failed();
   return {};
 }
 

@@ -55,11 +55,18 @@ asio::awaitable<PromptResult<void>> run_prompt(int fd, PromptModel& model) {
   co_return result;
 }
 
+std::vector<std::string> bytes_of(std::vector<TerminalText> texts) {
+  std::vector<std::string> bytes;
+  bytes.reserve(texts.size());
+  for (TerminalText& text : texts) bytes.push_back(text.bytes());
+  return bytes;
+}
+
 }  // namespace
 
 asio::awaitable<PromptResult<std::size_t>> run_select_prompt(SelectPrompt prompt) {
   if (prompt.items.empty()) co_return std::unexpected(PromptError::NoItems);
-  SelectModel model(std::move(prompt.prompt), std::move(prompt.items));
+  SelectModel model(prompt.prompt.bytes(), bytes_of(std::move(prompt.items)));
   QCLI_CO_TRY(co_await run_prompt(prompt.fd, model));
   co_return model.highlighted();
 }
@@ -67,14 +74,14 @@ asio::awaitable<PromptResult<std::size_t>> run_select_prompt(SelectPrompt prompt
 asio::awaitable<PromptResult<std::vector<std::size_t>>> run_multi_select_prompt(
     MultiSelectPrompt prompt) {
   if (prompt.items.empty()) co_return std::unexpected(PromptError::NoItems);
-  MultiSelectModel model(std::move(prompt.prompt), std::move(prompt.items),
+  MultiSelectModel model(prompt.prompt.bytes(), bytes_of(std::move(prompt.items)),
                          std::move(prompt.preselected));
   QCLI_CO_TRY(co_await run_prompt(prompt.fd, model));
   co_return model.chosen();
 }
 
 asio::awaitable<PromptResult<bool>> run_confirm_prompt(ConfirmPrompt prompt) {
-  ConfirmModel model(std::move(prompt.prompt), prompt.default_answer);
+  ConfirmModel model(prompt.prompt.bytes(), prompt.default_answer);
   QCLI_CO_TRY(co_await run_prompt(prompt.fd, model));
   co_return model.answer();
 }

@@ -25,24 +25,25 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "cli/term/prompt_error.h"
+#include "cli/term/terminal_text.h"
 
 namespace qcli::term {
 
 struct SelectPrompt {
-  std::string prompt;
-  std::vector<std::string> items;
+  TerminalText prompt;
+  std::vector<TerminalText> items;
   int fd = STDERR_FILENO;  // the terminal to draw on and read from
 };
 
 struct MultiSelectPrompt {
-  std::string prompt;
-  std::vector<std::string> items;
+  TerminalText prompt;
+  std::vector<TerminalText> items;
   std::vector<bool> preselected;  // one flag per item; missing flags are false
   int fd = STDERR_FILENO;
 };
 
 struct ConfirmPrompt {
-  std::string prompt;
+  TerminalText prompt;
   std::optional<bool> default_answer;  // taken by Enter; without one Enter does nothing
   int fd = STDERR_FILENO;
 };

@@ -1,36 +1,25 @@
 #include "cli/term/stdio.h"
-#include "base/system_error_text.h"
 
-#include <unistd.h>
-#include <cerrno>
-
-#include <fmt/format.h>
+#include "cli/term/byte_stream.h"
 
 namespace qcli::term {
-namespace {
 
-std::string stream_name(int fd) {
-  if (fd == 1) return "standard output";
-  if (fd == 2) return "standard error";
-  return fmt::format("file descriptor {}", fd);
+CommandResult<void> write_stdout(const TerminalText& text) {
+  return write_bytes(1, text.view());
 }
 
-}  // namespace
+CommandResult<void> write_stderr(const TerminalText& text) {
+  return write_bytes(2, text.view());
+}
 
-CommandResult<void> write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n >= 0) {
-      text.remove_prefix(static_cast<size_t>(n));
-      continue;
-    }
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (error == EPIPE) return {};
-    return command_error(
-        fmt::format("Failed to write to {}: {}", stream_name(fd), base::system_error_text(error)));
-  }
-  return {};
+std::string pretty_json(const nlohmann::json& document) {
+  auto text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  text.push_back('\n');
+  return text;
+}
+
+CommandResult<void> write_json_stdout(const nlohmann::json& document) {
+  return write_bytes(1, pretty_json(document));
 }
 
 }  // namespace qcli::term

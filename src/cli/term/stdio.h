@@ -1,26 +1,26 @@
 #pragma once
-// Output straight to the C-level standard streams (file descriptors 1 and 2). Callers write whole
-// lines; nothing is buffered in between, so nothing is lost when the process is replaced or ended.
-//
-// A write that fails is returned as a command error, so output lost to a full disk or a file-size
-// limit never passes for success. A closed pipe is the one failure that stays quiet: the reader
-// (`| head`) has what it wanted.
+// Output to the C-level standard streams (file descriptors 1 and 2): TerminalTexts, whose outside
+// texts are escaped, and --json documents, escaped by JSON's own rules. Callers write whole lines;
+// nothing is buffered in between, so nothing is lost when the process is replaced or ended. A
+// failed write is a command error (see byte_stream.h).
 
-#include <string_view>
+#include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "cli/term/terminal_text.h"
 #include "cli/util/command_error.h"
 
 namespace qcli::term {
 
-// Writes all of `text` to `fd`, retrying on EINTR and partial writes. On failure other than
-// EPIPE: "Failed to write to standard output: " (or standard error) and the system's reason.
-CommandResult<void> write_all(int fd, std::string_view text);
+CommandResult<void> write_stdout(const TerminalText& text);
+CommandResult<void> write_stderr(const TerminalText& text);
 
-inline CommandResult<void> write_stdout(std::string_view text) {
-  return write_all(1, text);
-}
-inline CommandResult<void> write_stderr(std::string_view text) {
-  return write_all(2, text);
-}
+// Two-space indentation, object keys in ascending byte order, a line feed at the end. Never
+// throws: a text that is not valid UTF-8 has its bad bytes written as U+FFFD.
+std::string pretty_json(const nlohmann::json& document);
+
+// The document in the form of pretty_json on standard output.
+CommandResult<void> write_json_stdout(const nlohmann::json& document);
 
 }  // namespace qcli::term

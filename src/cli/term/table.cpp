@@ -158,23 +158,26 @@ void TableLayout::write_bottom(std::string& out) const {
   append_rule(out, kBottom, widths_);
 }
 
-std::string render_table(std::span<const std::string_view> headers,
-                         std::span<const std::string_view> cells) {
+TerminalText render_table(std::span<const Literal> headers, std::span<const TerminalText> cells) {
   const std::size_t columns = headers.size();
   if (columns == 0) return {};
+  std::vector<std::string_view> header_texts;
+  for (const Literal header : headers) header_texts.push_back(header.view());
+  std::vector<std::string_view> cell_texts;
+  for (const TerminalText& cell : cells) cell_texts.push_back(cell.view());
+  const std::span<const std::string_view> all(cell_texts);
   auto row = [&](std::size_t first) {
-    return cells.subspan(first, std::min(columns, cells.size() - first));
+    return all.subspan(first, std::min(columns, all.size() - first));
   };
-  TableLayout layout(headers);
-  for (std::size_t first = 0; first < cells.size(); first += columns) layout.measure(row(first));
+  TableLayout layout(header_texts);
+  for (std::size_t first = 0; first < all.size(); first += columns) layout.measure(row(first));
   std::string out;
   out.reserve(layout.size_hint());
   layout.write_head(out);
-  for (std::size_t first = 0; first < cells.size(); first += columns) {
+  for (std::size_t first = 0; first < all.size(); first += columns)
     layout.write_row(out, row(first));
-  }
   layout.write_bottom(out);
-  return out;
+  return TextAssembly::laid_out(std::move(out));
 }
 
 }  // namespace qcli::term

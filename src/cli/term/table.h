@@ -11,11 +11,15 @@
 // header included, in terminal columns (colour sequences count nothing, wide characters two).
 // A cell holding line feeds spans several lines of its row, so the borders stay whole.
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/term/terminal_text.h"
 
 namespace qcli::term {
 
@@ -57,10 +61,47 @@ class TableLayout {
   std::size_t cell_bytes_ = 0;
 };
 
+// The cells of one row as a row type gives them: each a TerminalText of the row.
+template <std::size_t N>
+using RowCells = std::array<std::reference_wrapper<const TerminalText>, N>;
+
+template <std::size_t N>
+std::array<std::string_view, N> cell_views(const RowCells<N>& cells) {
+  std::array<std::string_view, N> views;
+  for (std::size_t i = 0; i < N; ++i) views[i] = cells[i].get().view();
+  return views;
+}
+
+template <std::size_t N>
+std::array<std::string_view, N> header_views(const std::array<Literal, N>& headers) {
+  std::array<std::string_view, N> views;
+  for (std::size_t i = 0; i < N; ++i) views[i] = headers[i].view();
+  return views;
+}
+
+// Any row type (headers in a constant `kHeaders` of literals, cells() giving its RowCells)
+// rendered in the common table look.
+template <class Row>
+TerminalText render_rows(std::span<const Row> rows) {
+  const auto headers = header_views(Row::kHeaders);
+  TableLayout layout(headers);
+  for (const Row& row : rows) layout.measure(cell_views(row.cells()));
+  std::string out;
+  out.reserve(layout.size_hint());
+  layout.write_head(out);
+  for (const Row& row : rows) layout.write_row(out, cell_views(row.cells()));
+  layout.write_bottom(out);
+  return TextAssembly::laid_out(std::move(out));
+}
+
+template <class Row>
+TerminalText render_rows(const std::vector<Row>& rows) {
+  return render_rows(std::span<const Row>(rows));
+}
+
 // The whole table, every line ending with "\n", ready to write as one block. `cells` holds the
 // rows one after the other, headers.size() cells each; a short last row is filled with empty
 // cells. No headers give the empty text.
-std::string render_table(std::span<const std::string_view> headers,
-                         std::span<const std::string_view> cells);
+TerminalText render_table(std::span<const Literal> headers, std::span<const TerminalText> cells);
 
 }  // namespace qcli::term

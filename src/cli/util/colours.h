@@ -1,7 +1,6 @@
 #pragma once
-// Fixed ANSI colours; always written, whatever the terminal.
+// Fixed ANSI colours; always written, whatever the terminal (term::paint puts a text in one).
 
-#include <string>
 #include <string_view>
 
 namespace qcli::util {
@@ -12,13 +11,5 @@ inline constexpr std::string_view kYellow = "\x1b[33m";
 inline constexpr std::string_view kMagenta = "\x1b[35m";
 inline constexpr std::string_view kGrey = "\x1b[90m";
 inline constexpr std::string_view kReset = "\x1b[0m";
-
-// `text` between `colour` and the reset sequence.
-inline std::string paint(std::string_view colour, std::string_view text) {
-  std::string out;
-  out.reserve(colour.size() + text.size() + kReset.size());
-  out.append(colour).append(text).append(kReset);
-  return out;
-}
 
 }  // namespace qcli::util

@@ -53,4 +53,32 @@ std::size_t display_width(std::string_view text) {
   return width;
 }
 
+std::string cut_to_width(std::string_view text, std::size_t columns) {
+  if (display_width(text) <= columns) return std::string(text);
+  std::string out;
+  std::size_t width = 0;
+  bool full = false;  // a character did not fit: nothing visible follows
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b == kEscape) {
+      pos = skip_escape(text, pos);
+      out.append(text.substr(start, pos - start));
+      continue;
+    }
+    std::size_t w = 1;
+    if (b >= 0x20 && b < 0x7f) {
+      ++pos;
+    } else {
+      w = static_cast<std::size_t>(code_point_width(base::next_code_point(text, pos)));
+    }
+    if (!full && width + w > columns) full = true;
+    if (full) continue;
+    width += w;
+    out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
 }  // namespace qcli::util

@@ -13,6 +13,13 @@ bool is_white_space(char32_t c) {
   return c < base::kInvalidBase && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
+bool is_invisible_format(char32_t c) {
+  if (c >= base::kInvalidBase || c == 0x200c || c == 0x200d) return false;
+  const auto category = u_charType(static_cast<UChar32>(c));
+  return category == U_FORMAT_CHAR || category == U_LINE_SEPARATOR ||
+         category == U_PARAGRAPH_SEPARATOR;
+}
+
 int code_point_width(char32_t c) {
   if (c >= base::kInvalidBase) return 1;  // shown as one replacement character
   const auto cp = static_cast<UChar32>(c);

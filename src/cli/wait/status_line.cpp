@@ -11,13 +11,13 @@ std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {
   return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
 }
 
-CommandResult<void> write_in_place(std::string_view text) {
-  return term::write_stdout(fmt::format("\r\x1b[K{}", text));
+CommandResult<void> write_in_place(const term::TerminalText& text) {
+  return term::write_stdout(term::format("\r\x1b[K{}", text));
 }
 
 CommandResult<void> write_status_line(Spinner& spinner, std::chrono::steady_clock::duration elapsed,
-                                      std::string_view text) {
-  return write_in_place(fmt::format("{} [{}] {}", spinner.next(), elapsed_text(elapsed), text));
+                                      const term::TerminalText& text) {
+  return write_in_place(term::format("{} [{}] {}", spinner.next(), elapsed_text(elapsed), text));
 }
 
 }  // namespace qcli::wait

@@ -4,7 +4,6 @@
 
 #include "base/try.h"
 #include "cli/api/access.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/status_line.h"
 #include "cli/wait/timed_waits.h"
@@ -28,18 +27,18 @@ InstanceCounts count_instances(const std::vector<models::InstanceModel>& instanc
   return counts;
 }
 
-std::string instances_status(models::BidStatus status, InstanceCounts counts,
-                             std::int32_t expected) {
+term::TerminalText instances_status(models::BidStatus status, InstanceCounts counts,
+                                    std::int32_t expected) {
   const auto word = models::bid_status_text(status);
   if (counts.ready < counts.listed)
-    return fmt::format("{} | Instances: {}/{} ({} provisioning)", word, counts.ready, expected,
-                       counts.listed - counts.ready);
-  return fmt::format("{} | Instances: {}/{}", word, counts.ready, expected);
+    return term::format("{} | Instances: {}/{} ({} provisioning)", word, counts.ready, expected,
+                        counts.listed - counts.ready);
+  return term::format("{} | Instances: {}/{}", word, counts.ready, expected);
 }
 
-std::string running_message(std::int32_t ready, const std::string& bid_name) {
-  return fmt::format("\n\nAll {} instance(s) are now running!\nUse 'qcli ssh {}' to connect.\n",
-                     ready, term::escape_controls(bid_name));
+term::TerminalText running_message(std::int32_t ready, const std::string& bid_name) {
+  return term::format("\n\nAll {} instance(s) are now running!\nUse 'qcli ssh {}' to connect.\n",
+                      ready, bid_name);
 }
 
 struct BidState {

@@ -5,7 +5,6 @@
 #include "base/try.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/status_line.h"
 #include "cli/wait/timed_waits.h"
@@ -34,7 +33,6 @@ api::Task<void> wait_for_ssh(process::SshHost destination, WaitTiming timing) {
   // No line end: the first status line, or the final message, takes its place.
   QCLI_CO_TRY(
       term::write_stdout("Waiting for SSH to become available... (press Ctrl+C to cancel)"));
-  const std::string shown = term::escape_controls(destination.text());
   for (;;) {
     std::optional<bool> accepted;
     if (!clock.past_limit())
@@ -45,7 +43,7 @@ api::Task<void> wait_for_ssh(process::SshHost destination, WaitTiming timing) {
     }
     if (*accepted) co_return write_in_place("SSH is ready!\n");
     QCLI_CO_TRY(write_status_line(spinner, clock.elapsed(),
-                                  fmt::format("Waiting for SSH on {}...", shown)));
+                                  term::format("Waiting for SSH on {}...", destination.text())));
     co_await clock.pause();
   }
 }

@@ -9,7 +9,6 @@
 #include "cli/api/access.h"
 #include "cli/lookup/local_ssh_key.h"
 #include "cli/output/menu_items.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/prompts.h"
 #include "cli/term/stdio.h"
 
@@ -23,7 +22,7 @@ constexpr const char* kNoKeyChosen = "At least one SSH key must be selected";
 std::string joined_names(const std::vector<models::NewSshKeyModel>& keys) {
   std::vector<std::string> names;
   names.reserve(keys.size());
-  for (const auto& key : keys) names.push_back(term::escape_controls(key.name));
+  for (const auto& key : keys) names.push_back(key.name);
   return fmt::format("{}", fmt::join(names, ", "));
 }
 
@@ -45,13 +44,13 @@ api::Task<void> add_user_keys(std::vector<std::string>& fids,
     if (std::ranges::find(fids, local->fid) != fids.end()) co_return CommandResult<void>{};
     fids.push_back(local->fid);
     co_return term::write_stdout(
-        fmt::format("Using SSH key: {} (matched local key)\n", term::escape_controls(local->name)));
+        term::format("Using SSH key: {} (matched local key)\n", local->name));
   }
   auto chosen = co_await select_ssh_keys(std::move(keys));
   QCLI_CO_TRY(chosen);
   if (chosen->empty()) co_return CommandResult<void>{};
   for (const auto& key : *chosen) add_once(fids, key.fid);
-  co_return term::write_stdout(fmt::format(
+  co_return term::write_stdout(term::format(
       "No local SSH key matched platform keys.\nUsing SSH key(s): {}\n", joined_names(*chosen)));
 }
 
@@ -63,7 +62,7 @@ api::Task<std::vector<models::NewSshKeyModel>> select_ssh_keys(
   if (keys.empty()) co_return std::vector<models::NewSshKeyModel>{};
 
   term::MultiSelectPrompt prompt{
-      "Select SSH key(s) to authorize", output::ssh_key_choice_items(keys), {}};
+      term::Literal("Select SSH key(s) to authorize"), output::ssh_key_choice_items(keys), {}};
   auto chosen = co_await term::run_multi_select_prompt(std::move(prompt));
   if (!chosen) {
     co_return std::unexpected(CommandError(std::string(term::prompt_error_text(chosen.error())))
@@ -94,7 +93,7 @@ api::Task<std::vector<std::string>> choose_bid_ssh_keys(client::ApiSettings sett
   for (const auto& key : required) add_once(fids, key.fid);
   if (!required.empty()) {
     QCLI_CO_TRY(term::write_stdout(
-        fmt::format("Including required SSH key(s): {}\n", joined_names(required))));
+        term::format("Including required SSH key(s): {}\n", joined_names(required))));
   }
 
   QCLI_CO_TRY(co_await add_user_keys(fids, std::move(*keys)));

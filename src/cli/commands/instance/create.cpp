@@ -17,10 +17,7 @@
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/cluster_lookup.h"
 #include "cli/lookup/project_lookup.h"
-#include "cli/output/bid_creation_text.h"
-#include "cli/output/json_document.h"
-#include "cli/output/price_text.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/bid_output.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/waits.h"
 
@@ -29,7 +26,6 @@ namespace qcli::commands {
 namespace {
 
 namespace models = client::models;
-using term::escape_controls;
 
 models::CreateBidRequest build_bid_request(std::string project_fid, std::string region,
                                            std::string type_fid, double max_price,
@@ -79,9 +75,8 @@ api::Task<std::optional<std::string>> cluster_for(const client::ApiSettings& set
   auto cluster = co_await lookup::resolve_cluster(settings, project_fid, *args.k8s,
                                                   lookup::terminal_chooser());
   QCLI_CO_TRY(cluster);
-  QCLI_CO_TRY(
-      term::write_stdout(fmt::format("Using K8s cluster: {} ({})\n", escape_controls(cluster->name),
-                                     escape_controls(cluster->fid))));
+  QCLI_CO_TRY(term::write_stdout(
+      term::format("Using K8s cluster: {} ({})\n", cluster->name, cluster->fid)));
   co_return std::optional<std::string>(std::move(cluster->fid));
 }
 
@@ -90,8 +85,8 @@ api::Task<BidSetup> settle_setup(const client::ApiSettings& settings,
   auto project =
       co_await lookup::resolve_project(settings, args.project, lookup::terminal_chooser());
   QCLI_CO_TRY(project);
-  QCLI_CO_TRY(term::write_stdout(fmt::format(
-      "Using project: {} ({})\n", escape_controls(project->name), escape_controls(project->fid))));
+  QCLI_CO_TRY(
+      term::write_stdout(term::format("Using project: {} ({})\n", project->name, project->fid)));
   auto keys = co_await choose_bid_ssh_keys(settings, *project);
   QCLI_CO_TRY(keys);
   auto cluster = co_await cluster_for(settings, args, project->fid);
@@ -132,9 +127,9 @@ api::Task<void> follow_created_bid(const client::ApiSettings& settings,
   QCLI_CO_TRY(term::write_stdout(output::created_bid_text(bid)));
   if (!args.wait && !args.watch) {
     co_return term::write_stdout(
-        fmt::format("Use 'qcli instance info {0}' to check status.\nUse 'qcli ssh {0}' to connect "
-                    "once running.\n",
-                    escape_controls(bid.name)));
+        term::format("Use 'qcli instance info {0}' to check status.\nUse 'qcli ssh {0}' to connect "
+                     "once running.\n",
+                     bid.name));
   }
   auto terminated =
       co_await wait::wait_for_instances(settings, bid.fid, bid.name, args.num_instances);
@@ -148,13 +143,12 @@ api::Task<void> place_bid(const client::ApiSettings& settings, const args::Insta
   auto request = build_bid_request(setup.project.fid, args.region, offer.type_fid,
                                    args.max_price_per_hour, args.num_instances, setup.name,
                                    std::move(setup.ssh_key_fids), std::move(setup.cluster_fid));
-  QCLI_CO_TRY(
-      term::write_stdout(fmt::format("\nCreating bid '{}'...\n", escape_controls(setup.name))));
+  QCLI_CO_TRY(term::write_stdout(term::format("\nCreating bid '{}'...\n", setup.name)));
   auto bid = co_await api::create_bid(settings, std::move(request));
   QCLI_CO_TRY(bid);
   if (args.json) {
     const nlohmann::json document = {{"bid", output::created_bid_json(*bid)}};
-    co_return term::write_stdout(output::pretty_json(document));
+    co_return term::write_json_stdout(document);
   }
   co_return co_await follow_created_bid(settings, args, *bid);
 }

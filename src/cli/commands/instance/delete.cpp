@@ -20,9 +20,8 @@
 #include "cli/commands/handlers.h"
 #include "cli/lookup/bid_instances.h"
 #include "cli/lookup/chooser.h"
-#include "cli/output/bid_lines.h"
+#include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/prompts.h"
 #include "cli/term/stdio.h"
 #include "cli/util/wildcard.h"
@@ -33,7 +32,6 @@ namespace {
 using client::ApiSettings;
 using client::models::bid_status_text;
 using client::models::BidModel;
-using term::escape_controls;
 
 using Bids = std::vector<BidModel>;
 
@@ -42,21 +40,20 @@ bool is_active(const BidModel& bid) {
 }
 
 // "  - name (type FID, Status, instances/quantity)": one target of a bulk cancellation.
-std::string bid_summary_line(const BidModel& bid) {
-  return fmt::format("  - {} ({}, {}, {}/{})\n", escape_controls(bid.name),
-                     escape_controls(bid.instance_type), bid_status_text(bid.status),
-                     bid.instances.size(), bid.instance_quantity);
+term::TerminalText bid_summary_line(const BidModel& bid) {
+  return term::format("  - {} ({}, {}, {}/{})\n", bid.name, bid.instance_type,
+                      bid_status_text(bid.status), bid.instances.size(), bid.instance_quantity);
 }
 
-std::string bid_detail_block(const BidModel& bid) {
-  return fmt::format("  Name:   {}\n  FID:    {}\n  Type:   {}\n  Status: {}\n  Instances: {}/{}\n",
-                     escape_controls(bid.name), escape_controls(bid.fid),
-                     escape_controls(bid.instance_type), bid_status_text(bid.status),
-                     bid.instances.size(), bid.instance_quantity);
+term::TerminalText bid_detail_block(const BidModel& bid) {
+  return term::format(
+      "  Name:   {}\n  FID:    {}\n  Type:   {}\n  Status: {}\n  Instances: {}/{}\n", bid.name,
+      bid.fid, bid.instance_type, bid_status_text(bid.status), bid.instances.size(),
+      bid.instance_quantity);
 }
 
 // Asks a yes/no question whose answer on Enter is no.
-api::Task<bool> confirmed(std::string question) {
+api::Task<bool> confirmed(term::TerminalText question) {
   // Named rather than a temporary in the awaited call: GCC 12 destroys such temporaries twice.
   term::ConfirmPrompt prompt{std::move(question), false};
   auto answer = co_await term::run_confirm_prompt(std::move(prompt));
@@ -68,7 +65,7 @@ api::Task<bool> confirmed(std::string question) {
 }
 
 // Every bid of the account, whatever its status, after saying what is being fetched.
-api::Task<Bids> fetch_bids(const ApiSettings& settings, std::string fetching_line) {
+api::Task<Bids> fetch_bids(const ApiSettings& settings, term::TerminalText fetching_line) {
   QCLI_CO_TRY(term::write_stdout(fetching_line));
   co_return co_await api::list_bids(settings, std::nullopt, std::nullopt, std::nullopt);
 }
@@ -77,46 +74,45 @@ api::Task<Bids> fetch_bids(const ApiSettings& settings, std::string fetching_lin
 api::Task<void> cancel_each(const ApiSettings& settings, std::span<const BidModel> targets) {
   std::size_t cancelled = 0;
   for (const BidModel& bid : targets) {
-    const std::string name = escape_controls(bid.name);
-    if (auto written = term::write_stdout(fmt::format("Cancelling '{}'...\n", name)); !written) {
+    const std::string name = bid.name;
+    if (auto written = term::write_stdout(term::format("Cancelling '{}'...\n", name)); !written) {
       co_return written;
     }
     auto outcome = co_await api::cancel_bid(settings, bid.fid);
-    auto written =
-        outcome ? term::write_stdout(fmt::format("  Cancelled '{}'\n", name))
-                : term::write_stderr(fmt::format("  Failed to cancel '{}': {}\n", name,
-                                                 escape_controls(outcome.error().message())));
+    auto written = outcome ? term::write_stdout(term::format("  Cancelled '{}'\n", name))
+                           : term::write_stderr(term::format("  Failed to cancel '{}': {}\n", name,
+                                                             outcome.error().message()));
     if (!written) co_return written;
     if (outcome) ++cancelled;
   }
-  co_return term::write_stdout(fmt::format("\nDone. Cancelled {} bid(s).\n", cancelled));
+  co_return term::write_stdout(term::format("\nDone. Cancelled {} bid(s).\n", cancelled));
 }
 
 // What tells the two bulk modes apart: which bids they take and the words they use.
 struct BulkSelection {
-  std::string fetching_line;
+  term::TerminalText fetching_line;
   std::function<bool(const BidModel&)> keep;
-  std::string none_line;
-  std::string heading;
-  std::function<std::string(std::size_t)> question;
+  term::TerminalText none_line;
+  term::TerminalText heading;
+  std::function<term::TerminalText(std::size_t)> question;
 };
 
 BulkSelection every_active_bid() {
-  return {"Fetching active bids...\n", is_active, "No active bids to cancel.\n",
-          "Active bids to cancel:", [](std::size_t count) {
-            return fmt::format("Cancel ALL {} active bid(s)?", count);
-          }};
+  return {term::Literal("Fetching active bids...\n"), is_active,
+          term::Literal("No active bids to cancel.\n"), term::Literal("Active bids to cancel:"),
+          [](std::size_t count) { return term::format("Cancel ALL {} active bid(s)?", count); }};
 }
 
 BulkSelection active_bids_matching(std::string pattern) {
-  const std::string shown = escape_controls(pattern);
-  return {fmt::format("Fetching bids matching pattern '{}'...\n", shown),
+  const std::string shown = pattern;
+  return {term::format("Fetching bids matching pattern '{}'...\n", shown),
           [pattern](const BidModel& bid) {
             return is_active(bid) && util::name_matches_pattern(pattern, bid.name);
           },
-          fmt::format("No active bids matching pattern '{}'.\n", shown), "Matching bids:",
+          term::format("No active bids matching pattern '{}'.\n", shown),
+          term::Literal("Matching bids:"),
           [shown](std::size_t count) {
-            return fmt::format("Cancel {} bid(s) matching '{}'?", count, shown);
+            return term::format("Cancel {} bid(s) matching '{}'?", count, shown);
           }};
 }
 
@@ -126,9 +122,10 @@ api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bo
   std::erase_if(*bids, std::not_fn(selection.keep));
   if (bids->empty()) co_return term::write_stdout(selection.none_line);
 
-  std::string listing = "\n" + selection.heading + "\n";
+  term::TerminalText listing = term::format("\n{}\n", selection.heading);
   for (const BidModel& bid : *bids) listing += bid_summary_line(bid);
-  if (auto written = term::write_stdout(listing + "\n"); !written) co_return written;
+  listing += term::Literal("\n");
+  if (auto written = term::write_stdout(listing); !written) co_return written;
   if (!yes) {
     auto go_on = co_await confirmed(selection.question(bids->size()));
     QCLI_CO_TRY(go_on);
@@ -138,29 +135,30 @@ api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bo
 }
 
 api::Task<void> cancel_one(ApiSettings settings, BidModel bid, bool yes) {
-  const std::string name = escape_controls(bid.name);
-  if (auto written = term::write_stdout("\nBid to delete:\n" + bid_detail_block(bid) + "\n");
+  const std::string name = bid.name;
+  if (auto written =
+          term::write_stdout(term::format("\nBid to delete:\n{}\n", bid_detail_block(bid)));
       !written) {
     co_return written;
   }
   if (!yes) {
-    auto go_on = co_await confirmed(fmt::format("Cancel bid '{}'?", name));
+    auto go_on = co_await confirmed(term::format("Cancel bid '{}'?", name));
     QCLI_CO_TRY(go_on);
     if (!*go_on) co_return term::write_stdout("Cancelled.\n");
   }
-  if (auto written = term::write_stdout(fmt::format("Cancelling bid '{}'...\n", name)); !written) {
+  if (auto written = term::write_stdout(term::format("Cancelling bid '{}'...\n", name)); !written) {
     co_return written;
   }
   if (auto outcome = co_await api::cancel_bid(settings, bid.fid); !outcome) co_return outcome;
-  co_return term::write_stdout(fmt::format("Bid '{}' cancelled successfully.\n", name));
+  co_return term::write_stdout(term::format("Bid '{}' cancelled successfully.\n", name));
 }
 
-using BidTexts = std::vector<std::string> (*)(std::span<const BidModel>);
+using BidTexts = std::vector<term::TerminalText> (*)(std::span<const BidModel>);
 
 // The bid the user picks at the terminal, each shown as its text.
-api::Task<BidModel> pick(Bids& bids, std::string prompt, BidTexts texts) {
+api::Task<BidModel> pick(Bids& bids, term::TerminalText prompt, BidTexts texts) {
   const lookup::Chooser chooser = lookup::terminal_chooser();
-  std::vector<std::string> items = texts(bids);
+  std::vector<term::TerminalText> items = texts(bids);
   auto chosen = co_await lookup::choose_one(chooser, std::move(prompt), std::move(items));
   QCLI_CO_TRY(chosen);
   co_return std::move(bids[*chosen]);
@@ -174,7 +172,7 @@ api::Task<BidModel> picked_active_bid(const ApiSettings& settings) {
   if (bids->empty()) co_return command_error("No active bids found");
 
   output::bid_recency_order(*bids);
-  co_return co_await pick(*bids, "Select bid to delete", output::bid_lines);
+  co_return co_await pick(*bids, term::Literal("Select bid to delete"), output::bid_lines);
 }
 
 // The bid of the single-bid modes: the one named, else the one picked.

@@ -12,19 +12,14 @@
 #include "cli/commands/handlers.h"
 #include "cli/lookup/bid_instances.h"
 #include "cli/lookup/chooser.h"
-#include "cli/output/bid_detail.h"
-#include "cli/output/bid_detail_json.h"
-#include "cli/output/bid_lines.h"
-#include "cli/output/json_document.h"
+#include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
 namespace {
 
 namespace models = client::models;
-using term::escape_controls;
 
 // The bid the user picks among all of the account's, terminated ones included; the picker is
 // shown even for a single bid.
@@ -59,10 +54,11 @@ void keep_bid_instances(std::vector<fetched::InstanceEntry>& entries, const mode
   });
 }
 
-std::string details(const args::InstanceInfoArgs& args, const models::BidModel& bid,
-                    const std::vector<fetched::InstanceEntry>& instances) {
-  if (args.json) return output::pretty_json(output::bid_detail_json(bid, instances));
-  return output::bid_detail_text(bid, instances, std::chrono::system_clock::now());
+CommandResult<void> write_details(const args::InstanceInfoArgs& args, const models::BidModel& bid,
+                                  const std::vector<fetched::InstanceEntry>& instances) {
+  if (args.json) return term::write_json_stdout(output::bid_detail_json(bid, instances));
+  return term::write_stdout(
+      output::bid_detail_text(bid, instances, std::chrono::system_clock::now()));
 }
 
 }  // namespace
@@ -79,7 +75,7 @@ api::Task<void> instance_info_command(args::InstanceInfoArgs args) {
   QCLI_CO_TRY(instances);
   keep_bid_instances(*instances, *bid);
 
-  co_return term::write_stdout(details(args, *bid, *instances));
+  co_return write_details(args, *bid, *instances);
 }
 
 }  // namespace qcli::commands

@@ -7,12 +7,10 @@
 #include "cli/api/settings.h"
 #include "cli/args/records.h"
 #include "cli/commands/handlers.h"
-#include "cli/output/bid_json.h"
-#include "cli/output/bid_rows.h"
-#include "cli/output/json_document.h"
+#include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
-#include "cli/output/row_table.h"
 #include "cli/term/stdio.h"
+#include "cli/term/table.h"
 
 namespace qcli::commands {
 namespace {
@@ -33,23 +31,28 @@ void drop_terminated(std::vector<models::BidModel>& bids) {
   });
 }
 
-std::string bid_table(const std::vector<models::BidModel>& bids,
-                      const fetched::InstanceTypeMap& types, const output::NameMap& creators) {
-  std::string text = output::render_row_table(output::bid_table_rows(bids, types, creators));
-  text += fmt::format("\nTotal: {} bid(s)\n", bids.size());
+term::TerminalText bid_table(const std::vector<models::BidModel>& bids,
+                             const fetched::InstanceTypeMap& types,
+                             const output::NameMap& creators) {
+  term::TerminalText text = term::render_rows(output::bid_table_rows(bids, types, creators));
+  text += term::format("\nTotal: {} bid(s)\n", bids.size());
   return text;
 }
 
-std::string listing(const args::InstanceListArgs& args, const std::vector<models::BidModel>& bids,
-                    const fetched::InstanceTypeMap& types, const output::NameMap& creators) {
+CommandResult<void> write_listing(const args::InstanceListArgs& args,
+                                  const std::vector<models::BidModel>& bids,
+                                  const fetched::InstanceTypeMap& types,
+                                  const output::NameMap& creators) {
   if (args.json) {
     const nlohmann::json document = {{"bids", output::bid_json(bids, creators)}};
-    return output::pretty_json(document);
+    return term::write_json_stdout(document);
   }
   if (bids.empty()) {
-    return args.all ? "No bids found.\n" : "No active bids found. Use --all to show all bids.\n";
+    return term::write_stdout(
+        args.all ? term::TerminalText("No bids found.\n")
+                 : term::TerminalText("No active bids found. Use --all to show all bids.\n"));
   }
-  return bid_table(bids, types, creators);
+  return term::write_stdout(bid_table(bids, types, creators));
 }
 
 }  // namespace
@@ -70,7 +73,7 @@ api::Task<void> instance_list_command(args::InstanceListArgs args) {
 
   if (!args.all && !args.state) drop_terminated(bids);
   output::bid_order(bids);
-  co_return term::write_stdout(listing(args, bids, types, creators));
+  co_return write_listing(args, bids, types, creators);
 }
 
 }  // namespace qcli::commands

@@ -6,12 +6,11 @@
 #include "cli/api/access.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
-#include "cli/output/availability_entry.h"
-#include "cli/output/availability_rows.h"
-#include "cli/output/json_document.h"
+#include "cli/output/availability_output.h"
+#include "cli/output/common_fields.h"
 #include "cli/output/list_orders.h"
-#include "cli/output/row_table.h"
 #include "cli/term/stdio.h"
+#include "cli/term/table.h"
 
 namespace qcli::commands {
 namespace {
@@ -57,9 +56,9 @@ std::optional<nlohmann::json> availability_json(const fetched::InstanceTypeMap& 
                         {"win_price", output::text_or_null(auction.lowest_allocated_price)}};
 }
 
-std::string availability_table(const fetched::InstanceTypeMap& types,
-                               const std::vector<models::AuctionModel>& availability, bool verbose,
-                               std::size_t& count) {
+term::TerminalText availability_table(const fetched::InstanceTypeMap& types,
+                                      const std::vector<models::AuctionModel>& availability,
+                                      bool verbose, std::size_t& count) {
   std::vector<output::AvailabilityEntry> entries;
   entries.reserve(availability.size());
   for (const auto& auction : availability)
@@ -69,11 +68,11 @@ std::string availability_table(const fetched::InstanceTypeMap& types,
   if (verbose) {
     std::vector<output::AvailabilityWideRow> rows;
     for (const auto& entry : entries) rows.push_back(output::availability_wide_row(entry));
-    return output::render_row_table(rows);
+    return term::render_rows(rows);
   }
   std::vector<output::AvailabilityRow> rows;
   for (const auto& entry : entries) rows.push_back(output::availability_row(entry));
-  return output::render_row_table(rows);
+  return term::render_rows(rows);
 }
 
 }  // namespace
@@ -92,18 +91,18 @@ api::Task<void> instance_list_types_command(args::InstanceListTypesArgs args) {
   }
   if (availability.empty()) {
     co_return term::write_stdout(
-        args.region ? fmt::format("No instance types available in region '{}'\n", *args.region)
-                    : std::string("No instance types available\n"));
+        args.region ? term::format("No instance types available in region '{}'\n", *args.region)
+                    : term::TerminalText("No instance types available\n"));
   }
   if (args.json) {
     nlohmann::json array = nlohmann::json::array();
     for (const auto& auction : availability)
       if (auto object = availability_json(types, auction)) array.push_back(std::move(*object));
-    co_return term::write_stdout(output::pretty_json(array));
+    co_return term::write_json_stdout(array);
   }
   std::size_t count = 0;
-  std::string text = availability_table(types, availability, args.verbose, count);
-  text += fmt::format("\nTotal: {} entries\n", count);
+  term::TerminalText text = availability_table(types, availability, args.verbose, count);
+  text += term::format("\nTotal: {} entries\n", count);
   co_return term::write_stdout(text);
 }
 

@@ -11,7 +11,7 @@
 #include "base/utf8.h"
 #include "base/whole_file.h"
 #include "cli/commands/ssh_exec.h"
-#include "cli/term/control_escape.h"
+#include "cli/term/terminal_text.h"
 
 namespace qcli::commands {
 namespace {
@@ -75,7 +75,7 @@ CommandResult<process::SshHost> cluster_host(
   if (!cluster.kube_host || cluster.kube_host->empty())
     return std::unexpected(cluster_without_kube_host_error(cluster.name));
   return checked_host(*cluster.kube_host, fmt::format("Cluster '{}' has a kube_host",
-                                                      term::escape_controls(cluster.name)));
+                                                      term::shown(cluster.name).bytes()));
 }
 
 api::Task<std::optional<std::string>> cluster_identity(

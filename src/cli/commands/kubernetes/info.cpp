@@ -13,8 +13,7 @@
 #include "cli/commands/kubernetes/project_clusters.h"
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/project_lookup.h"
-#include "cli/output/cluster_detail.h"
-#include "cli/output/json_document.h"
+#include "cli/output/cluster_output.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -50,7 +49,7 @@ api::Task<void> k8s_info_command(args::K8sInfoArgs args) {
   const auto detail = output::cluster_detail(std::move(*cluster), keys, instances);
 
   if (args.json) {
-    co_return term::write_stdout(output::pretty_json(output::cluster_detail_json(detail)));
+    co_return term::write_json_stdout(output::cluster_detail_json(detail));
   }
   co_return term::write_stdout(
       output::cluster_detail_text(detail, std::chrono::system_clock::now()));

@@ -7,13 +7,11 @@
 #include "cli/api/fan_out.h"
 #include "cli/api/settings.h"
 #include "cli/commands/handlers.h"
-#include "cli/output/cluster_json.h"
-#include "cli/output/cluster_rows.h"
-#include "cli/output/json_document.h"
+#include "cli/output/cluster_output.h"
+#include "cli/output/common_fields.h"
 #include "cli/output/list_orders.h"
-#include "cli/output/name_lookup.h"
-#include "cli/output/row_table.h"
 #include "cli/term/stdio.h"
+#include "cli/term/table.h"
 
 namespace qcli::commands {
 namespace {
@@ -41,20 +39,22 @@ output::FidSet active_instances(
   return output::active_instance_fids(all);
 }
 
-std::string listing(const args::K8sListArgs& args,
-                    const std::vector<models::KubernetesClusterModel>& clusters,
-                    const output::NameMap& names, const output::FidSet& active) {
+CommandResult<void> write_listing(const args::K8sListArgs& args,
+                                  const std::vector<models::KubernetesClusterModel>& clusters,
+                                  const output::NameMap& names, const output::FidSet& active) {
   if (args.json) {
     const nlohmann::json document = {{"clusters", output::cluster_json(clusters, names, active)}};
-    return output::pretty_json(document);
+    return term::write_json_stdout(document);
   }
   if (clusters.empty()) {
-    return args.all ? "No clusters found.\n"
-                    : "No active clusters found. Use --all to show all clusters.\n";
+    return term::write_stdout(
+        args.all
+            ? term::TerminalText("No clusters found.\n")
+            : term::TerminalText("No active clusters found. Use --all to show all clusters.\n"));
   }
-  std::string text = output::render_row_table(output::cluster_table_rows(clusters, names, active));
-  text += fmt::format("\nTotal: {} cluster(s)\n", clusters.size());
-  return text;
+  term::TerminalText text = term::render_rows(output::cluster_table_rows(clusters, names, active));
+  text += term::format("\nTotal: {} cluster(s)\n", clusters.size());
+  return term::write_stdout(text);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ api::Task<void> k8s_list_command(args::K8sListArgs args) {
   }
   output::cluster_order(clusters);
 
-  co_return term::write_stdout(listing(args, clusters, names, active));
+  co_return write_listing(args, clusters, names, active);
 }
 
 }  // namespace qcli::commands

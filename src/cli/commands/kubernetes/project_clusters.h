@@ -8,15 +8,15 @@
 
 #include "cli/api/access.h"
 #include "cli/lookup/chooser.h"
-#include "cli/output/cluster_lines.h"
+#include "cli/output/cluster_output.h"
 
 namespace qcli::commands {
 
 // How the choice is offered: its prompt, the line of each cluster, and whether terminated
 // clusters are left out (none left is "No active clusters found").
 struct ClusterChoice {
-  std::string prompt;
-  std::vector<std::string> (*lines)(output::ClusterList clusters);
+  term::TerminalText prompt;
+  std::vector<term::TerminalText> (*lines)(output::ClusterList clusters);
   bool active_only = false;
 };
 

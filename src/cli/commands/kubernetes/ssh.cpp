@@ -17,13 +17,12 @@
 #include "cli/commands/ssh_exec.h"
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/cluster_lookup.h"
-#include "cli/output/cluster_lines.h"
+#include "cli/output/cluster_output.h"
+#include "cli/output/common_fields.h"
 #include "cli/output/list_orders.h"
-#include "cli/output/name_lookup.h"
 #include "cli/process/replace_process.h"
 #include "cli/process/shell_line.h"
 #include "cli/process/ssh_arguments.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -88,19 +87,20 @@ api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings
 }
 
 // The command line that would run, each word quoted where a shell would read it otherwise.
-std::string show_line(const process::SshHost& kube_host, const std::optional<std::string>& identity,
-                      const std::vector<std::string>& words) {
-  return process::shell_line(process::cluster_ssh_arguments(kube_host, identity, words)) + "\n";
+// The kube host is a checked host name; the identity and the words are the user's own.
+term::TerminalText show_line(const process::SshHost& kube_host,
+                             const std::optional<std::string>& identity,
+                             const std::vector<std::string>& words) {
+  return term::as_typed(
+      process::shell_line(process::cluster_ssh_arguments(kube_host, identity, words)) + "\n");
 }
 
-std::string announce_line(const models::KubernetesClusterModel& cluster,
-                          const std::vector<std::string>& words) {
-  const std::string name = term::escape_controls(cluster.name);
+term::TerminalText announce_line(const models::KubernetesClusterModel& cluster,
+                                 const std::vector<std::string>& words) {
   if (words.empty()) {
-    return fmt::format("Connecting to cluster '{}' at {}...\n", name,
-                       term::escape_controls(*cluster.kube_host));
+    return term::format("Connecting to cluster '{}' at {}...\n", cluster.name, *cluster.kube_host);
   }
-  return fmt::format("Running command on cluster '{}': {}\n", name, command_text(words));
+  return term::format("Running command on cluster '{}': {}\n", cluster.name, command_text(words));
 }
 
 }  // namespace

@@ -24,8 +24,7 @@
 #include "cli/commands/kubernetes/project_clusters.h"
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/project_lookup.h"
-#include "cli/output/cluster_lines.h"
-#include "cli/term/control_escape.h"
+#include "cli/output/cluster_output.h"
 #include "cli/term/prompt_error.h"
 #include "cli/term/prompts.h"
 #include "cli/term/stdio.h"
@@ -36,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace kc = kubeconfig;
 namespace models = client::models;
-using term::escape_controls;
 using term::write_stdout;
 
 // Asks whether to go on; Enter means yes.
@@ -58,8 +56,8 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
                                      const std::string& context_name, bool yes) {
   const auto replaced = find_replaced_entries(local, rewritten, context_name);
   if (!replaced) co_return true;
-  const std::string heading = fmt::format(
-      "\nExisting kubeconfig entries for '{}' will be replaced:\n", escape_controls(context_name));
+  const term::TerminalText heading =
+      term::format("\nExisting kubeconfig entries for '{}' will be replaced:\n", context_name);
   QCLI_CO_TRY(write_stdout(heading));
   QCLI_CO_TRY(print_replacement_summary(replaced->first, replaced->second));
   if (yes) co_return true;
@@ -71,7 +69,7 @@ api::Task<void> validate(std::string context_name) {
   if (auto written = write_stdout("Validating kubeconfig...\n"); !written) co_return written;
   auto valid = co_await validate_kubeconfig_with_kubectl(std::move(context_name));
   if (valid) co_return write_stdout("Kubeconfig validated successfully.\n");
-  co_return term::write_stderr(fmt::format(
+  co_return term::write_stderr(term::format(
       "Warning: Kubeconfig validation failed: {}\n"
       "The kubeconfig was saved, but you may need to check your cluster connectivity.\n",
       valid.error().message()));
@@ -138,9 +136,9 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
                                             std::move(args.identity));
   QCLI_CO_TRY(identity);
 
-  const std::string fetching =
-      fmt::format("Fetching kubeconfig from cluster '{}' ({})...\n",
-                  escape_controls(target->cluster.name), escape_controls(target->kube_host.text()));
+  const term::TerminalText fetching =
+      term::format("Fetching kubeconfig from cluster '{}' ({})...\n", target->cluster.name,
+                   target->kube_host.text());
   if (auto written = write_stdout(fetching); !written) co_return written;
   auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
   QCLI_CO_TRY(fetched);
@@ -161,8 +159,8 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   if (!args.skip_validation) {
     if (auto checked = co_await validate(context_name); !checked) co_return checked;
   }
-  co_return write_stdout(fmt::format("\nTo use this context:\n  kubectl config use-context {}\n",
-                                     escape_controls(context_name)));
+  co_return write_stdout(
+      term::format("\nTo use this context:\n  kubectl config use-context {}\n", context_name));
 }
 
 }  // namespace qcli::commands

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/commands/instance/bid_offer.h"
-#include "cli/output/price_text.h"
+#include "cli/output/bid_output.h"
 
 namespace qcli::commands {
 namespace {

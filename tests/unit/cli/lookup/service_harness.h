@@ -54,9 +54,11 @@ struct ScriptedChooser {
   std::vector<Shown> shown;
 
   Chooser chooser() {
-    return [this](std::string prompt, std::vector<std::string> items)
+    return [this](term::TerminalText prompt, std::vector<term::TerminalText> items)
                -> boost::asio::awaitable<CommandResult<std::size_t>> {
-      shown.push_back({std::move(prompt), std::move(items)});
+      std::vector<std::string> lines;
+      for (const auto& item : items) lines.push_back(item.bytes());
+      shown.push_back({prompt.bytes(), std::move(lines)});
       co_return answer;
     };
   }

@@ -7,11 +7,30 @@
 #include <vector>
 
 #include "cli/fetched/records.h"
+#include "cli/output/availability_output.h"
+#include "cli/term/terminal_text.h"
 #include "client/models/bid_model.h"
 #include "client/models/instance_type_model.h"
 #include "client/models/kubernetes_cluster_model.h"
 
 namespace qcli::output::testing {
+
+using Lines = std::vector<std::string>;
+
+// The bytes of each text, for comparing with plain strings.
+inline std::vector<std::string> texts(const std::vector<term::TerminalText>& shown) {
+  std::vector<std::string> out;
+  for (const auto& text : shown) out.push_back(text.bytes());
+  return out;
+}
+
+// The cells of one table row as plain strings.
+template <class Row>
+std::vector<std::string> cells_of(const Row& row) {
+  std::vector<std::string> out;
+  for (const auto cell : row.cells()) out.push_back(cell.get().bytes());
+  return out;
+}
 
 using client::models::BidModel;
 using client::models::BidStatus;
@@ -79,6 +98,20 @@ inline InstanceTypeModel instance_type(std::string fid, std::string name, int gp
   t.num_gpus = gpus;
   t.gpu_type = std::move(gpu_type);
   return t;
+}
+
+// An 8xh100 type on offer in one region, at a spot and a win price.
+inline AvailabilityEntry h100_entry() {
+  return {.name = "8xh100",
+          .fid = "it_h100",
+          .gpu_type = "H100",
+          .region = "us-central1-a",
+          .spot_price = "$12.00",
+          .win_price = "$9.50",
+          .gpu_count = 8,
+          .gpu_memory_gb = 80,
+          .ram_gb = 1800,
+          .capacity = -1};
 }
 
 }  // namespace qcli::output::testing

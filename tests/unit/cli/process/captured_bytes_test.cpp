@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/output/node_lines.h"
+#include "cli/output/instance_output.h"
 
 namespace qcli::process {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,33 @@ TEST(SelectModel, DrawsThePromptAndMarksTheHighlightedItem) {
   model.press(kDown);
   EXPECT_EQ(model.frame(0)[1], "  alpha (p1)");
   EXPECT_EQ(model.frame(0)[2], "> beta (p2)");
+}
+
+// However small the terminal, the frame fits on it and holds the highlighted item, whichever way
+// the highlight moved: by one, by wrapping around either end, or by jumping.
+TEST(SelectModel, EveryFrameFitsTheTerminalAndHoldsTheHighlightedItem) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 10000; ++i) items.push_back("node-" + std::to_string(i));
+  const std::vector<Key> keys = {kDown, kDown, kDown, kEnd,  kUp,   kUp,  kHome, kUp,
+                                 kDown, kDown, kHome, kDown, kDown, kEnd, kDown, kUp};
+  for (const std::size_t rows : {1u, 2u, 3u, 5u, 24u}) {
+    SelectModel model("Pick", items);
+    for (std::size_t step = 0; step <= keys.size(); ++step) {
+      if (step > 0) model.press(keys[step - 1]);
+      const auto frame = model.frame(rows);
+      const std::string marked = "> node-" + std::to_string(model.highlighted());
+      EXPECT_LE(frame.size(), rows) << rows << " rows, step " << step;
+      EXPECT_EQ(std::count(frame.begin(), frame.end(), marked), 1)
+          << rows << " rows, step " << step << ", highlighted " << model.highlighted();
+    }
+  }
+}
+
+TEST(SelectModel, OneRowShowsTheHighlightedItemAloneAndTwoRowsAddThePrompt) {
+  SelectModel model("Pick", kItems);
+  model.press(kDown);
+  EXPECT_EQ(model.frame(1), (std::vector<std::string>{"> beta (p2)"}));
+  EXPECT_EQ(model.frame(2), (std::vector<std::string>{"Pick:", "> beta (p2)"}));
 }
 
 struct SelectCase {

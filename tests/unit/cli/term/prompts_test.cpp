@@ -123,7 +123,7 @@ PromptResult<T> drive(asio::awaitable<PromptResult<T>> prompt, Pty& pty,
   return std::move(*result);
 }
 
-const std::vector<std::string> kItems{"a", "b", "c"};
+const std::vector<TerminalText> kItems{"a", "b", "c"};
 constexpr std::string_view kFirstFrame = "\x1b[?25lPick:\r\n> a\r\n  b\r\n  c";
 
 std::string finish_bytes(std::string_view line) {
@@ -159,7 +159,7 @@ TEST_P(SelectOnTerminal, AnswersAndLeavesOneLineAndTheModeAsFound) {
   EXPECT_EQ(*chosen, GetParam().chosen);
   const std::string drawn = pty.drawn();
   EXPECT_TRUE(drawn.starts_with(kFirstFrame)) << drawn;
-  EXPECT_TRUE(drawn.ends_with(finish_bytes("Pick: " + kItems[GetParam().chosen]))) << drawn;
+  EXPECT_TRUE(drawn.ends_with(finish_bytes("Pick: " + kItems[GetParam().chosen].bytes()))) << drawn;
   EXPECT_TRUE(pty.mode_unchanged());
   EXPECT_FALSE(pty.non_blocking());
 }

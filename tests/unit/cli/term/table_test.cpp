@@ -5,13 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/term/control_escape.h"
-
 namespace qcli::term {
 namespace {
 
-std::string render(std::vector<std::string_view> headers, std::vector<std::string_view> cells) {
-  return render_table(headers, cells);
+std::string render(std::vector<Literal> headers, std::vector<TerminalText> cells) {
+  return render_table(headers, cells).bytes();
 }
 
 TEST(RenderTable, DrawsRoundedBordersAndOneRuleUnderTheHeader) {
@@ -77,10 +75,10 @@ TEST(RenderTable, ACellWithLineFeedsSpansLinesOfItsRow) {
 }
 
 TEST(RenderTable, EscapedServiceTextsAlignAsShownBesideOurColours) {
-  const std::string hostile = escape_controls(
+  const TerminalText hostile = shown(
       "\x1b]0;x\x07\xc2\x9b"
       "2J");
-  const std::string nul = escape_controls(std::string_view("a\0b", 3));
+  const TerminalText nul = shown(std::string_view("a\0b", 3));
   EXPECT_EQ(render({"Name", "Status"}, {hostile, "\x1b[32mOpen\x1b[0m", nul, "-"}),
             "╭──────────────────────┬────────╮\n"
             "│ Name                 │ Status │\n"
@@ -91,9 +89,9 @@ TEST(RenderTable, EscapedServiceTextsAlignAsShownBesideOurColours) {
 }
 
 TEST(RenderTable, ManyLinedCellsKeepTheirLinesInOrder) {
-  std::string tall;
-  for (int i = 0; i < 300; ++i) tall += std::to_string(i % 10) + (i < 299 ? "\n" : "");
-  const std::string table = render({"N"}, {tall});
+  std::vector<TerminalText> digits;
+  for (int i = 0; i < 300; ++i) digits.push_back(format("{}", i % 10));
+  const std::string table = render({"N"}, {join(digits, "\n")});
   std::string expected = "╭───╮\n│ N │\n├───┤\n";
   for (int i = 0; i < 300; ++i) expected += "│ " + std::to_string(i % 10) + " │\n";
   EXPECT_EQ(table, expected + "╰───╯\n");

@@ -26,7 +26,8 @@ TEST(Spinner, TenBrailleFramesInTurnThenFromTheFirstAgain) {
       "\xe2\xa0\x8b", "\xe2\xa0\x99", "\xe2\xa0\xb9", "\xe2\xa0\xb8", "\xe2\xa0\xbc",
       "\xe2\xa0\xb4", "\xe2\xa0\xa6", "\xe2\xa0\xa7", "\xe2\xa0\x87", "\xe2\xa0\x8f"};
   Spinner spinner;
-  for (std::size_t i = 0; i < 21; ++i) EXPECT_EQ(spinner.next(), utf8[i % 10]) << "line " << i + 1;
+  for (std::size_t i = 0; i < 21; ++i)
+    EXPECT_EQ(spinner.next().view(), utf8[i % 10]) << "line " << i + 1;
 }
 
 }  // namespace

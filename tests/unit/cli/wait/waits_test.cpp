@@ -93,7 +93,7 @@ std::string timed_out_output(const std::string& opening, std::size_t cycles,
                              const std::string& text) {
   std::string out = opening;
   for (std::size_t i = 0; i < cycles; ++i)
-    out += status_line(SPINNER_FRAMES[i % SPINNER_FRAMES.size()].data(), text);
+    out += status_line(SPINNER_FRAMES[i % SPINNER_FRAMES.size()].view().data(), text);
   return out + "\n";
 }
 

@@ -14,8 +14,8 @@
 #include "cli/commands/kubernetes/kubeconfig_files/link_rule.h"
 #include "cli/commands/kubernetes/kubeconfig_files/replaced_entries.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
+#include "cli/term/terminal_text.h"
 
 namespace qcli::commands {
 namespace {
@@ -69,10 +69,10 @@ boost::asio::awaitable<CommandResult<std::optional<Written>>> merge_and_write(
 }
 
 CommandResult<void> say_narrowed(const fs::path& path, mode_t from) {
-  return term::write_stderr(fmt::format(
+  return term::write_stderr(term::format(
       "Changed the mode of {} from {:04o} to {:04o}, so that only its owner can use the "
       "credentials it holds\n",
-      term::escape_controls(path.string()), from & 07777, from & S_IRWXU));
+      path.string(), from & 07777, from & S_IRWXU));
 }
 
 }  // namespace
@@ -99,14 +99,14 @@ boost::asio::awaitable<CommandResult<void>> update_under_lock(KubeconfigUpdate u
     if (update.backup && local->bytes) {
       auto made = backup_kubeconfig(update.path, *local, backup);
       QCLI_CO_TRY(made);
-      if (!backup) QCLI_CO_TRY(write_stdout(fmt::format("Created backup: {}\n", made->string())));
+      if (!backup) QCLI_CO_TRY(write_stdout(term::format("Created backup: {}\n", made->string())));
       backup = std::move(*made);
     }
     auto written = co_await merge_and_write(update, *local);
     QCLI_CO_TRY(written);
     if (!*written) continue;
     if (const auto from = (*written)->narrowed_from) QCLI_CO_TRY(say_narrowed(update.path, *from));
-    co_return write_stdout(fmt::format("Updated kubeconfig at {}\n", update.path.string()));
+    co_return write_stdout(term::format("Updated kubeconfig at {}\n", update.path.string()));
   }
   co_return command_error(fmt::format(
       "Kubeconfig {} kept changing during the update; it was not updated", update.path.string()));

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "cli/term/control_escape.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -72,16 +71,14 @@ bool same_named_entries(const std::optional<kc::KubeConfig>& left,
   return same_named(left ? *left : kEmpty, right ? *right : kEmpty, name);
 }
 
-std::string replacement_summary(const KubeconfigEntrySet& old_entries,
-                                const KubeconfigEntrySet& new_entries) {
-  std::string out;
+term::TerminalText replacement_summary(const KubeconfigEntrySet& old_entries,
+                                       const KubeconfigEntrySet& new_entries) {
+  term::TerminalText out;
   if (old_entries.cluster) {
-    out += fmt::format("  Old cluster server: {}\n",
-                       term::escape_controls(old_entries.cluster->cluster.server));
+    out += term::format("  Old cluster server: {}\n", old_entries.cluster->cluster.server);
   }
   if (new_entries.cluster) {
-    out += fmt::format("  New cluster server: {}\n",
-                       term::escape_controls(new_entries.cluster->cluster.server));
+    out += term::format("  New cluster server: {}\n", new_entries.cluster->cluster.server);
   }
   if (old_entries.context || new_entries.context) out += "  Context entries will be updated\n";
   if (old_entries.user || new_entries.user) out += "  User credentials will be updated\n";

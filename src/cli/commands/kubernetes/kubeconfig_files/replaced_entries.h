@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/kubeconfig/kubeconfig.h"
+#include "cli/term/terminal_text.h"
 #include "cli/util/command_error.h"
 
 namespace qcli::commands {
@@ -30,8 +31,8 @@ bool same_named_entries(const std::optional<kubeconfig::KubeConfig>& left,
                         const std::optional<kubeconfig::KubeConfig>& right, std::string_view name);
 
 // Up to four indented lines: the old and new servers, then whether contexts and users change.
-std::string replacement_summary(const KubeconfigEntrySet& old_entries,
-                                const KubeconfigEntrySet& new_entries);
+term::TerminalText replacement_summary(const KubeconfigEntrySet& old_entries,
+                                       const KubeconfigEntrySet& new_entries);
 
 // The summary on standard output.
 CommandResult<void> print_replacement_summary(const KubeconfigEntrySet& old_entries,

@@ -1,0 +1,47 @@
+#include "cli/output/common_fields.h"
+
+#include <algorithm>
+
+namespace qcli::output {
+
+using client::models::InstanceStatus;
+
+std::vector<std::string> names_for_fids(std::span<const std::string> fids, const NameMap& names) {
+  std::vector<std::string> out;
+  out.reserve(fids.size());
+  for (const auto& fid : fids) {
+    const auto found = names.find(fid);
+    out.push_back(found == names.end() ? "unknown" : found->second);
+  }
+  return out;
+}
+
+NameMap project_names(std::span<const client::models::ProjectModel> projects) {
+  NameMap names;
+  for (const auto& project : projects) names.insert_or_assign(project.fid, project.name);
+  return names;
+}
+
+bool is_active(InstanceStatus status) {
+  return status <= InstanceStatus::StatusRunning;
+}
+
+FidSet active_instance_fids(std::span<const fetched::InstanceEntry> entries) {
+  FidSet active;
+  for (const auto& entry : entries) {
+    if (is_active(entry.instance.status)) active.insert(entry.instance.fid);
+  }
+  return active;
+}
+
+std::size_t active_instance_count(const client::models::KubernetesClusterModel& cluster,
+                                  const FidSet& active) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      cluster.instances, [&](const std::string& fid) { return active.contains(fid); }));
+}
+
+nlohmann::json text_or_null(const std::optional<std::string>& text) {
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
+}  // namespace qcli::output
