@@ -83,6 +83,17 @@ def test_fan_out_shares_connections_up_to_the_front_stream_limit(fake_service_fa
     assert len({r.connection for r in requests}) <= most
 
 
+def test_cold_instance_list_over_http1_tls_sends_its_first_requests_together(fake_service_factory, certificates,
+                                                                             trusting):
+    fake = fake_service_factory(fixture="sample", latency_ms=300)
+    with NginxFront(fake.url, *certificates.server("trusted"), http2=False) as front:
+        succeeded(run_qcli(["qcli", "instance", "list"], env_for(front.https_url, fake), prefix=trusting("directory")))
+        requests = front.requests()
+    assert {r.protocol for r in requests} == {"HTTP/1.1"}
+    # Each held 300 ms by the fake: had any waited for another's connection, fewer connections.
+    assert len(requests) == len({r.connection for r in requests}) >= 3
+
+
 def test_fan_out_over_http1_tls_still_goes_out_together(fake_service_factory, certificates, trusting):
     projects = 12
     fake = fake_service_factory(fixture=projects_with_clusters(projects), latency_ms=100)
