@@ -27,6 +27,10 @@ def fixture(**changes):
     return data
 
 
+KEYS_AND_INSTANCES = {"GET /v2/instances?project=proj_ml", "GET /v2/ssh-keys?project=proj_ml"}
+BY_NAME = "GET /v2/kubernetes/clusters?project=proj_ml"
+
+
 def qcli(fake, *words):
     return run_qcli(["qcli", "k8s", "info", *words], env=clean_env(**fake.api_env()))
 
@@ -114,16 +118,15 @@ def test_cluster_by_fid_as_text(fake_service_factory):
     assert (out.status, out.stderr, out.exception) == (0, b"", None)
     assert out.stdout.decode() == TRAIN_TEXT
     # The keys and instances come from the chosen project, both asked for after the cluster.
-    log = requests(fake)
-    assert log[:2] == [("/v2/projects", ""), ("/v2/kubernetes/clusters/clust_train", "")]
-    assert sorted(log[2:]) == [("/v2/instances", "project=proj_ml"),
-                               ("/v2/ssh-keys", "project=proj_ml")]
+    fake.assert_requests("GET /v2/projects", "GET /v2/kubernetes/clusters/clust_train", KEYS_AND_INSTANCES)
 
 
 def test_cluster_by_fid_as_json(fake_service_factory):
-    out = qcli(fake_service_factory(fixture=fixture()), "clust_train", "--json")
+    fake = fake_service_factory(fixture=fixture())
+    out = qcli(fake, "clust_train", "--json")
     assert (out.status, out.stderr) == (0, b"")
     assert out.stdout.decode() == TRAIN_JSON
+    fake.assert_requests("GET /v2/projects", "GET /v2/kubernetes/clusters/clust_train", KEYS_AND_INSTANCES)
 
 
 def detail_lines(text):
@@ -131,23 +134,28 @@ def detail_lines(text):
     return {line.split(":", 1)[0]: line for line in text.split("\n") if ":" in line}
 
 
-@pytest.mark.parametrize("query, present, absent", [
+@pytest.mark.parametrize("query, lookup, present, absent", [
     # Found by name; no kube host, no keys, no instances, an empty join command.
-    ("staging", ["Cluster: staging", f"Status:           {Y}Pending{RESET}", "Kube Host:        -",
-                 "Active Instances: 0/0", "SSH Keys:         "],
+    ("staging", BY_NAME,
+     ["Cluster: staging", f"Status:           {Y}Pending{RESET}", "Kube Host:        -",
+      "Active Instances: 0/0", "SSH Keys:         "],
      ["Instances", "Join Command", "Deleted At"]),
     # Terminated: the deletion time is shown; no join command at all.
-    ("clust_old", [f"Status:           {R}Terminated{RESET}", "SSH Keys:         ci-runner",
-                   "Deleted At:       2024-02-01T00:00:00Z", "Active Instances: 0/1", "Instances:"],
+    ("clust_old", "GET /v2/kubernetes/clusters/clust_old",
+     [f"Status:           {R}Terminated{RESET}", "SSH Keys:         ci-runner",
+      "Deleted At:       2024-02-01T00:00:00Z", "Active Instances: 0/1", "Instances:"],
      ["Join Command"]),
     # Another project's cluster by FID: keys and instances still come from the chosen project.
-    ("clust_web", ["Project:          proj_web", "SSH Keys:         unknown",
-                   "Active Instances: 0/1", "Join Command:"],
+    ("clust_web", "GET /v2/kubernetes/clusters/clust_web",
+     ["Project:          proj_web", "SSH Keys:         unknown",
+      "Active Instances: 0/1", "Join Command:"],
      ["Instances", "Deleted At"]),
 ])
-def test_cases_of_the_detail_block(fake_service_factory, query, present, absent):
-    out = qcli(fake_service_factory(fixture=fixture()), query)
+def test_cases_of_the_detail_block(fake_service_factory, query, lookup, present, absent):
+    fake = fake_service_factory(fixture=fixture())
+    out = qcli(fake, query)
     assert (out.status, out.stderr) == (0, b"")
+    fake.assert_requests("GET /v2/projects", lookup, KEYS_AND_INSTANCES)
     text = out.stdout.decode()
     assert text.startswith("\nCluster: ") and text.endswith("\n\n")
     lines = detail_lines(text)
@@ -221,3 +229,4 @@ def test_the_cluster_prompt_on_a_terminal(fake_service_factory, tmp_path):
     child.expect(pexpect.EOF)
     child.close()
     assert json.loads(outcome.read_text()) == {"status": 0}
+    fake.assert_requests("GET /v2/projects", BY_NAME, KEYS_AND_INSTANCES)

@@ -24,6 +24,10 @@ def fixture():
     }
 
 
+REQUESTS = ("GET /v2/projects", {f"GET /v2/kubernetes/clusters?project=p{i}" for i in (1, 2, 3)},
+            {"GET /v2/instances?project=p1", "GET /v2/instances?project=p2"})
+
+
 def qcli(fake, *words):
     return run_qcli(["qcli", "k8s", "list", *words], env=clean_env(**fake.api_env()))
 
@@ -44,15 +48,13 @@ def test_clusters_table_with_active_counts_and_total(fake_service_factory):
         "\n"
         "Total: 3 cluster(s)\n")
     # Instances are asked for only in projects that have clusters, after every cluster request.
-    paths = [(r["path"], r["raw_query"]) for r in fake.log()]
-    assert paths[0] == ("/v2/projects", "")
-    assert sorted(paths[1:4]) == [("/v2/kubernetes/clusters", f"project=p{i}") for i in (1, 2, 3)]
-    assert sorted(paths[4:]) == [("/v2/instances", "project=p1"), ("/v2/instances", "project=p2")]
+    fake.assert_requests(*REQUESTS)
 
 
 def test_all_includes_terminated_last_and_json_has_every_member(fake_service_factory):
     fake = fake_service_factory(fixture=fixture())
     out = qcli(fake, "--all", "--json")
+    fake.assert_requests(*REQUESTS)
     first, document = out.stdout.decode().split("\n", 1)
     assert first == "Fetching clusters..."
     clusters = json.loads(document)["clusters"]

@@ -69,6 +69,10 @@ def requests(fake):
     return [(r["path"], r["raw_query"]) for r in fake.log()]
 
 
+BOTH_PROJECTS = ("GET /v2/projects", {"GET /v2/kubernetes/clusters?project=proj_ml",
+                                      "GET /v2/kubernetes/clusters?project=proj_web"})
+
+
 def shown(out):
     """The one line of a successful `--show`; nothing was executed."""
     assert (out.status, out.stderr, out.exception) == (0, b"", None), out
@@ -96,8 +100,8 @@ def test_show_with_the_identity_found_in_home(fake_service_factory, home, words,
     option = f"-i {home.key(identity)} " if identity else ""
     assert shown(out) == f"ssh {option}{rest}\n"
     project = "proj_web" if words[0] == "clust_web" else "proj_ml"
-    assert requests(fake) == [(f"/v2/kubernetes/clusters/{words[0]}", ""),
-                              ("/v2/ssh-keys", f"project={project}")]
+    fake.assert_requests(f"GET /v2/kubernetes/clusters/{words[0]}",
+                         f"GET /v2/ssh-keys?project={project}")
     assert home.calls() == []
 
 
@@ -107,7 +111,7 @@ def test_show_with_an_identity_given_prints_it_as_typed(fake_service_factory, ho
     home.make("laptop")
     out = qcli(fake, home, "clust_train", "--show", "-i", "~/no such key", "uptime", "-a", HOME=None)
     assert shown(out) == f"ssh -i '~/no such key' {TRAIN} uptime -a\n"
-    assert requests(fake) == [("/v2/kubernetes/clusters/clust_train", "")]
+    fake.assert_requests("GET /v2/kubernetes/clusters/clust_train")
 
 
 def test_a_cluster_without_keys_needs_no_home(fake_service_factory, home):
@@ -115,22 +119,20 @@ def test_a_cluster_without_keys_needs_no_home(fake_service_factory, home):
     home.make("id_ed25519")
     assert shown(qcli(fake, home, "clust_old", "--show")) == "ssh ubuntu@203.0.113.9\n"
     assert shown(qcli(fake, home, "clust_old", "--show", HOME=None)) == "ssh ubuntu@203.0.113.9\n"
-    assert not any(path == "/v2/ssh-keys" for path, _ in requests(fake))
+    fake.assert_requests(*["GET /v2/kubernetes/clusters/clust_old"] * 2)
 
 
 @pytest.mark.parametrize("words, log", [
     # Unique across every project; any status, Terminated included.
-    (["web"], ["/v2/projects", "/v2/kubernetes/clusters?project=proj_ml",
-                   "/v2/kubernetes/clusters?project=proj_web", "/v2/ssh-keys?project=proj_web"]),
-    (["legacy"], ["/v2/projects", "/v2/kubernetes/clusters?project=proj_ml",
-                      "/v2/kubernetes/clusters?project=proj_web"]),
+    (["web"], [*BOTH_PROJECTS, "GET /v2/ssh-keys?project=proj_web"]),
+    (["legacy"], BOTH_PROJECTS),
 ])
 def test_a_name_found_in_one_project(fake_service_factory, home, words, log):
     fake = fake_service_factory(fixture=FIXTURE)
     out = qcli(fake, home, *words, "--show")
     host = {"web": "203.0.113.40", "legacy": "203.0.113.7"}[words[0]]
     assert shown(out) == f"ssh ubuntu@{host}\n"
-    assert sorted(f"{p}?{q}" if q else p for p, q in requests(fake)) == sorted(log)
+    fake.assert_requests(*log)
 
 
 def test_a_project_whose_cluster_request_fails_is_left_out_silently(fake_service_factory, home):
@@ -209,6 +211,7 @@ def test_a_login_becomes_ssh_with_the_identity(fake_service_factory, home):
     assert out.stdout.decode() == "Connecting to cluster 'train' at 203.0.113.21...\nwelcome\n"
     [call] = home.calls()
     assert (call["args"], call["accepted"]) == (["-i", home.key("laptop"), TRAIN], True)
+    fake.assert_requests("GET /v2/kubernetes/clusters/clust_train", "GET /v2/ssh-keys?project=proj_ml")
 
 
 def test_a_command_becomes_ssh_with_its_words_and_status(fake_service_factory, home):
@@ -220,6 +223,7 @@ def test_a_command_becomes_ssh_with_its_words_and_status(fake_service_factory, h
     assert out.stderr == b"warn\n"
     [call] = home.calls()
     assert call["args"] == ["ubuntu@203.0.113.40", "uname", "-a", "x  y"]
+    fake.assert_requests(*BOTH_PROJECTS, "GET /v2/ssh-keys?project=proj_web")
 
 
 def test_without_ssh_on_the_path_the_replacement_fails(fake_service_factory, home, tmp_path):
@@ -258,6 +262,7 @@ def test_the_cluster_chooser_on_a_terminal(fake_service_factory, home):
     [call] = home.calls()
     assert call["args"] == ["-i", home.key("id_ed25519"), "ubuntu@203.0.113.40"]
     assert b"Terminated" not in child.logfile_read.getvalue()
+    fake.assert_requests(*BOTH_PROJECTS, "GET /v2/ssh-keys?project=proj_web")
 
 
 def test_service_texts_are_shown_with_their_controls_visible(fake_service_factory, home, tmp_path):

@@ -88,6 +88,11 @@ def fixture():
     return data
 
 
+# The project, the cluster and the project's keys, for the identity of the fetch.
+UPDATE_REQUESTS = ("GET /v2/projects", "GET /v2/kubernetes/clusters/clust_train",
+                   "GET /v2/ssh-keys?project=proj_ml")
+
+
 class Site:
     """A temporary HOME, TMPDIR and ssh log, the remote kubeconfig the stand-in prints."""
 
@@ -176,6 +181,7 @@ def test_first_update_creates_an_owner_only_file(site):
     assert config["users"][0]["user"] == {"token": "secret-token"}
     assert site.calls() == [FETCH_ARGS]
     assert (site.backups(), site.leftovers()) == ([], [])
+    site.fake.assert_requests(*UPDATE_REQUESTS)
 
 
 def test_other_entries_survive_and_the_backup_keeps_contents_and_mode(site):
@@ -196,6 +202,7 @@ def test_other_entries_survive_and_the_backup_keeps_contents_and_mode(site):
     assert config["current-context"] == CONTEXT
     assert server(config, "other") == "https://other.example:443"
     assert site.leftovers() == []
+    site.fake.assert_requests(*UPDATE_REQUESTS)
 
 
 @pytest.mark.skipif(os.geteuid() != 0, reason="only root can give a file to another user")
@@ -237,6 +244,7 @@ def test_an_identical_update_asks_nothing_but_writes_again(site):
     [backup] = site.backups()
     assert out == f"{FETCHING}Created backup: {backup}\nUpdated kubeconfig at {site.config}\n{HINT}"
     assert site.config.read_text() == first
+    site.fake.assert_requests(*UPDATE_REQUESTS * 2)
 
 
 SUMMARY = ("\nExisting kubeconfig entries for 'quarn:train' will be replaced:\n"
@@ -269,6 +277,7 @@ def test_yes_shows_the_summary_and_asks_nothing(site, flags):
     assert len(backups) == (0 if "--no-backup" in flags else 1)
     assert out == f"{FETCHING}{SUMMARY}{backup_line}Updated kubeconfig at {site.config}\n{HINT}"
     assert server(view(site.config), CONTEXT) == f"https://{KUBE_HOST}:2"
+    site.fake.assert_requests(*UPDATE_REQUESTS * 2)
 
 
 class TerminalRun:

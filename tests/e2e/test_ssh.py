@@ -58,6 +58,11 @@ def found(name, fid, count):
             f"Found {count} instance(s) for bid '{name}'\n")
 
 
+def looked_up(name):
+    """The requests that find bid `name` and its instances."""
+    return [f"GET /v2/spot/bids?name={name}", f"GET /v2/instances?project=p1&bid_fid_in=b_{name}"]
+
+
 class Ssh:
     """The stand-in's environment for one test, and what it logged."""
 
@@ -106,6 +111,7 @@ def test_login_waits_for_ssh_then_becomes_ssh(fake, ssh, command):
     assert out.stdout.decode() == (found("solo", "b_solo", 1) + SSH_READY
                                    + "Connecting to ubuntu@203.0.113.5...\nremote shell\n")
     assert ssh.vectors() == [PROBE + ["ubuntu@203.0.113.5", "true"], ["ubuntu@203.0.113.5"]]
+    fake.assert_requests(*looked_up("solo"))
 
 
 @pytest.mark.parametrize("words, stdout, vectors", [
@@ -124,6 +130,7 @@ def test_one_node_becomes_ssh_with_its_vector(fake, ssh, words, stdout, vectors)
     assert (out.returncode, out.status, out.stderr) == (0, None, b"")
     assert out.stdout.decode() == found(name, f"b_{name}", count) + stdout
     assert ssh.vectors() == vectors
+    fake.assert_requests(*looked_up(name))
 
 
 @pytest.mark.parametrize("words, stdout", [
@@ -140,6 +147,7 @@ def test_show_prints_and_runs_nothing(fake, ssh, words, stdout):
     assert (out.status, out.stderr, out.exception) == (0, b"", None)
     assert out.stdout.decode() == found(name, f"b_{name}", {"pair": 2, "trio": 3, "solo": 1}[name]) + stdout
     assert ssh.calls() == []
+    fake.assert_requests(*looked_up(name))
 
 
 @pytest.mark.parametrize("words, message", [
@@ -195,6 +203,7 @@ def test_all_nodes_run_together_and_print_in_node_order(fake, ssh):
     # Every node's ssh started before the first of them could have ended.
     starts = [c["started"] for c in runs]
     assert max(starts) < min(starts) + 1
+    fake.assert_requests(*looked_up("trio"))
 
 
 def test_a_node_without_destination_counts_but_does_not_run(fake, ssh):
@@ -205,6 +214,7 @@ def test_a_node_without_destination_counts_but_does_not_run(fake, ssh):
                                    + "Running command on 3 node(s) in parallel: hostname\n"
                                    + "[node-0] first\n[node-2] third\n")
     assert sorted(ssh.vectors()) == [["ubuntu@203.0.113.31", "hostname"], ["ubuntu@203.0.113.33", "hostname"]]
+    fake.assert_requests(*looked_up("gap"))
 
 
 # --- waiting for the bid -----------------------------------------------------------------------------
@@ -224,6 +234,8 @@ def test_show_on_a_bid_coming_up_waits_then_looks_again(fake, ssh):
     assert after.endswith("\n\nAll 1 instance(s) are now running!\nUse 'qcli ssh open' to connect.\n"
                           + found("open", "b_open", 1) + "ssh ubuntu@203.0.113.50\n")
     assert ssh.calls() == []
+    poll = ["GET /v2/spot/bids/b_open", "GET /v2/instances?project=p1&bid_fid_in=b_open"]
+    fake.assert_requests(*looked_up("open"), *poll * 2, *looked_up("open"))
 
 
 def test_a_bid_terminated_during_the_wait(fake, ssh):

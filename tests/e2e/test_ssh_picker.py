@@ -79,8 +79,13 @@ def qcli(fake, *words, **env):
     return run_qcli(["qcli", "ssh", *words], env=clean_env(**fake.api_env(), **env))
 
 
-def requests(fake):
-    return sorted((r["path"], r["raw_query"]) for r in fake.log())
+def requests_for(*projects):
+    """The projects, the instance types, then each project's instances, asked for together."""
+    return ("GET /v2/projects", "GET /v2/instance-types",
+            {f"GET /v2/instances?project={fid}" for fid in projects})
+
+
+THREE_PROJECTS = requests_for("p_alpha", "p_beta", "p_gamma")
 
 
 def test_printed_lines_before_the_prompt_and_every_project_fetched(fake_service_factory):
@@ -90,9 +95,7 @@ def test_printed_lines_before_the_prompt_and_every_project_fetched(fake_service_
     assert out.stdout.decode() == HEAD + "Found 5 instances (2 running)\n"
     assert (out.exception, out.exception_args, out.stderr) == (
         "RuntimeError", ["Failed to get user selection"], b"")
-    assert requests(fake) == [("/v2/instance-types", ""), ("/v2/instances", "project=p_alpha"),
-                              ("/v2/instances", "project=p_beta"),
-                              ("/v2/instances", "project=p_gamma"), ("/v2/projects", "")]
+    fake.assert_requests(*THREE_PROJECTS)
 
 
 def test_per_project_fetches_are_in_flight_together_and_the_first_failure_ends_them(
@@ -143,6 +146,7 @@ def test_a_single_running_instance_is_taken_without_a_prompt(fake_service_factor
     out = qcli(fake, "--show")
     assert (out.status, out.exception, out.stderr) == (0, None, b"")
     assert out.stdout.decode() == SINGLE_HEAD + "ssh ubuntu@203.0.113.11\n"
+    fake.assert_requests(*requests_for("p_alpha", "p_beta"))
 
 
 def test_without_show_the_process_becomes_ssh(fake_service_factory, tmp_path):
@@ -155,6 +159,7 @@ def test_without_show_the_process_becomes_ssh(fake_service_factory, tmp_path):
     assert out.stdout.decode() == SINGLE_HEAD + "Connecting to ubuntu@203.0.113.11...\n"
     calls = [json.loads(line) for line in log.read_text().splitlines()]
     assert [(c["destination"], c["accepted"]) for c in calls] == [("ubuntu@203.0.113.11", True)]
+    fake.assert_requests(*requests_for("p_alpha", "p_beta"))
 
 
 def spawn_on_terminal(fake, *words, outcome="/dev/null", before_and_after_stty=False):
@@ -213,6 +218,8 @@ def test_toggle_refusal_and_choice_of_a_running_instance(fake_service_factory, t
     child.close()
     assert child.exitstatus == 0
     assert json.loads((tmp_path / "outcome.json").read_text()) == {"status": 0}
+    # Going back to the picker asks the service nothing again.
+    fake.assert_requests(*THREE_PROJECTS)
 
 
 def test_ctrl_c_fails_the_selection_and_leaves_the_terminal_as_it_was(fake_service_factory,
