@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <sys/random.h>
 
+#include <cerrno>
+#include <string>
+
+#include "base/try.h"
 #include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
@@ -41,12 +45,44 @@ std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bo
   give_to(fd, owner);
   // After the change of owner, which clears the set-user and set-group bits.
   if (::fchmod(fd, mode) != 0) return std::unexpected(OsError{errno});
-  if (auto written = write_whole(fd, text); !written) return written;
+  QCLI_TRY(write_whole(fd, text));
   if (flush && ::fsync(fd) != 0) return std::unexpected(OsError{errno});
   return {};
 }
 
+// Twelve letters and digits: 62^12, some 71 bits.
+std::expected<std::string, OsError> random_name_part() {
+  static constexpr std::string_view kAlphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[12];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(OsError{errno});
+    filled += static_cast<std::size_t>(got);
+  }
+  std::string part;
+  // 256 % 62 leaves a slight lean towards the first letters, of no use to anyone guessing.
+  for (const unsigned char byte : bytes) part += kAlphabet[byte % kAlphabet.size()];
+  return part;
+}
+
 }  // namespace
+
+std::expected<std::filesystem::path, OsError> create_unique_file(
+    const std::filesystem::path& directory, std::string_view prefix, std::string_view suffix,
+    std::string_view text, mode_t mode, bool flush, std::optional<FileOwner> owner) {
+  // A name already taken is someone's file, planted or not: draw again, a few times.
+  for (int tries = 0;; ++tries) {
+    auto part = random_name_part();
+    if (!part) return std::unexpected(part.error());
+    std::filesystem::path path = directory / (std::string(prefix) + *part + std::string(suffix));
+    auto created = create_new_file(path, text, mode, flush, owner);
+    if (created) return path;
+    if (created.error().code != EEXIST || tries == 8) return std::unexpected(created.error());
+  }
+}
 
 std::expected<void, OsError> create_new_file(const std::filesystem::path& path,
                                              std::string_view text, mode_t mode, bool flush,
