@@ -12,11 +12,24 @@ FUZZ_SECONDS ?= 30
 WHEEL_BUILD := build/wheel
 SANITIZE_BUILD := build/sanitize
 BENCH_BUILD := build/bench
+# The POSIX counterparts of the Linux-only calls (the path macOS takes), built on Linux with the
+# wheel's compiler (scikit-build takes the interpreter's CXX) and flags, so that ccache serves every
+# file the two trees share.
+PORTABLE_BUILD := build/portable
 FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps build layers format format-check unit e2e test demo serve sanitize-tree asan fuzz bench clean
+.PHONY: deps build layers format format-check unit e2e test portable-test demo serve sanitize-tree \
+	asan fuzz bench clean
+
+# The unit tests of the tree $(1), each with $(2) seconds at most: the failures in full, else the
+# summary.
+define run_ctest
+	@ctest --test-dir $(1) -j $(JOBS) --output-on-failure --timeout $(2) > $(1)/ctest.log 2>&1 \
+	  || { grep -v ' Passed ' $(1)/ctest.log; exit 1; }
+	@sed -n '/tests passed/,$$p' $(1)/ctest.log
+endef
 
 deps:
 	@scripts/install-deps
@@ -27,9 +40,7 @@ build: deps
 	  -C cmake.define.QCLI_WERROR=$(WERROR) .
 
 unit: build
-	@ctest --test-dir $(WHEEL_BUILD) -j $(JOBS) --output-on-failure --timeout 120 > $(WHEEL_BUILD)/ctest.log 2>&1 \
-	  || { grep -v ' Passed ' $(WHEEL_BUILD)/ctest.log; exit 1; }
-	@sed -n "/tests passed/,$$$$p" $(WHEEL_BUILD)/ctest.log
+	$(call run_ctest,$(WHEEL_BUILD),120)
 
 e2e: build
 	$(PY) -m pytest -q tests/e2e
@@ -49,6 +60,21 @@ format: deps
 
 test: layers format-check build unit e2e
 
+# The unit and end-to-end tests on the POSIX path. The module and its command library are installed
+# afresh into a `corva` folder of the tree, put first on the path of the end-to-end tests (checked, so
+# that a silent fallback to the installed module cannot pass for a portable run).
+portable-test: deps layers
+	@CXX=$$($(PY) -c 'import sysconfig; print(sysconfig.get_config_var("CXX"))') \
+	  cmake -S . -B $(PORTABLE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQCLI_PORTABLE=ON \
+	  -DQCLI_BUILD_TESTS=ON -DQCLI_WERROR=$(WERROR) -DPython_EXECUTABLE=$(abspath $(PY)) >/dev/null
+	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
+	@rm -rf $(PORTABLE_BUILD)/python
+	@cmake --install $(PORTABLE_BUILD) --component python_module --prefix $(PORTABLE_BUILD)/python >/dev/null
+	$(call run_ctest,$(PORTABLE_BUILD),120)
+	@PYTHONPATH=$(abspath $(PORTABLE_BUILD))/python $(PY) -c 'import sys; from corva import _qcli; \
+	  sys.exit(0 if _qcli.__file__.startswith("$(abspath $(PORTABLE_BUILD))/") else f"not the portable module: {_qcli.__file__}")'
+	PYTHONPATH=$(abspath $(PORTABLE_BUILD))/python $(PY) -m pytest -q tests/e2e
+
 demo: build
 	@scripts/demo
 
@@ -62,11 +88,10 @@ sanitize-tree: deps
 	  -DQCLI_BUILD_FUZZERS=ON -DQCLI_SANITIZE=ON -DQCLI_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+asan: export ASAN_OPTIONS = detect_leaks=1
+asan: export UBSAN_OPTIONS = print_stacktrace=1
 asan: sanitize-tree
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure --timeout 300 > $(SANITIZE_BUILD)/ctest.log 2>&1 \
-	  || { grep -v ' Passed ' $(SANITIZE_BUILD)/ctest.log; exit 1; }
-	@sed -n "/tests passed/,$$$$p" $(SANITIZE_BUILD)/ctest.log
+	$(call run_ctest,$(SANITIZE_BUILD),300)
 
 # Each fuzzer reads the seeds kept in the repository and writes what it finds to a scratch corpus
 # of the tree (the first directory named), which later runs start from.

@@ -1,5 +1,4 @@
 #include "cli/signal_registration.h"
-#include "base/system_error_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +9,9 @@
 #include <mutex>
 
 #include <fmt/format.h>
+
+#include "base/close_on_exec.h"
+#include "base/system_error_text.h"
 
 namespace qcli {
 namespace {
@@ -46,6 +48,23 @@ std::array<bool, 3> drain_pipe() {
   return seen;
 }
 
+// The self-pipe, neither end inherited by a child; the handler's write and the drain never block.
+int open_pipe() {
+  int ends[2];
+  if (int error = base::pipe_close_on_exec(ends); error != 0) return error;
+  for (int end : ends) {
+    if (::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK) != 0) {
+      const int error = errno;
+      ::close(ends[0]);
+      ::close(ends[1]);
+      return error;
+    }
+  }
+  g_pipe[0] = ends[0];
+  g_pipe[1] = ends[1];
+  return 0;
+}
+
 void restore_saved(size_t count) {
   for (size_t i = 0; i < count; ++i) ::sigaction(kSignals[i], &g_saved[i], nullptr);
 }
@@ -54,8 +73,9 @@ void restore_saved(size_t count) {
 
 std::expected<SignalRegistration, std::string> SignalRegistration::acquire() {
   std::lock_guard lock(g_mutex);
-  if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    return std::unexpected(failure(0, errno));
+  if (g_pipe[0] < 0) {
+    if (int error = open_pipe(); error != 0) return std::unexpected(failure(0, error));
+  }
   if (g_holders == 0) {
     drain_pipe();
     struct sigaction ours {};

@@ -2,17 +2,16 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include "base/close_on_exec.h"
 #include "base/system_error_text.h"
 #include "base/try.h"
 #include "cli/term/byte_stream.h"
@@ -46,7 +45,8 @@ std::string watcher_failure(int error) {
   ::_exit(exit_status_for(signo));
 }
 
-// The watcher thread: waits for a signal number on the registration's pipe or for the stop event.
+// The watcher thread: waits for a signal number on the registration's pipe, or for the stop pipe's
+// write end to close.
 // When several calls watch at once, another watcher may take the byte first; this one waits again.
 void watch(int signal_fd, int stop_fd) {
   pollfd fds[2] = {{signal_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
@@ -67,19 +67,21 @@ void watch(int signal_fd, int stop_fd) {
 
 }  // namespace
 
-SignalWatcher::SignalWatcher(SignalRegistration registration, int stop_fd)
+SignalWatcher::SignalWatcher(SignalRegistration registration, const int (&stop)[2])
     : registration_(std::move(registration)),
       signal_fd_(registration_.release_read_fd()),
-      stop_fd_(stop_fd) {}
+      stop_read_fd_(stop[0]),
+      stop_write_fd_(stop[1]) {}
 
 std::expected<std::unique_ptr<SignalWatcher>, std::string> SignalWatcher::start() {
   auto registration = SignalRegistration::acquire();
   QCLI_TRY(registration);
-  int stop_fd = ::eventfd(0, EFD_CLOEXEC);
-  if (stop_fd < 0) return std::unexpected(watcher_failure(errno));
-  std::unique_ptr<SignalWatcher> watcher(new SignalWatcher(std::move(*registration), stop_fd));
+  int stop[2];
+  if (int error = base::pipe_close_on_exec(stop); error != 0)
+    return std::unexpected(watcher_failure(error));
+  std::unique_ptr<SignalWatcher> watcher(new SignalWatcher(std::move(*registration), stop));
   try {
-    watcher->thread_ = std::thread(watch, watcher->signal_fd_, stop_fd);
+    watcher->thread_ = std::thread(watch, watcher->signal_fd_, stop[0]);
   } catch (const std::system_error& e) {
     return std::unexpected(watcher_failure(e.code().value()));
   }
@@ -87,12 +89,9 @@ std::expected<std::unique_ptr<SignalWatcher>, std::string> SignalWatcher::start(
 }
 
 SignalWatcher::~SignalWatcher() {
-  if (thread_.joinable()) {
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(stop_fd_, &one, sizeof one);
-    thread_.join();
-  }
-  ::close(stop_fd_);
+  ::close(stop_write_fd_);
+  if (thread_.joinable()) thread_.join();
+  ::close(stop_read_fd_);
   ::close(signal_fd_);
 }
 

@@ -24,11 +24,12 @@ class SignalWatcher {
   ~SignalWatcher();  // stops the thread, then releases the registration
 
  private:
-  SignalWatcher(SignalRegistration registration, int stop_fd);
+  SignalWatcher(SignalRegistration registration, const int (&stop)[2]);
 
   SignalRegistration registration_;  // released last: the thread reads its pipe until joined
   int signal_fd_;
-  int stop_fd_;  // an eventfd that wakes the thread to stop
+  int stop_read_fd_;   // the thread stops when this reads end-of-file:
+  int stop_write_fd_;  // when this is closed
   std::thread thread_;
 };
 

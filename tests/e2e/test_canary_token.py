@@ -2,8 +2,9 @@
 tests reach, a canary key appears in no standard stream, no RuntimeError text, no argument vector or
 environment of an ssh or kubectl child, and no file the command writes. Every row runs through the
 real entry point, with the recording ssh stand-in and a recording kubectl (in front of the real one)
-first on the PATH. (The connection trace at trace level is searched by the command layer's own table
-in the unit tests: a sink can only be installed from inside the process.)"""
+first on the PATH. (The connection trace at trace level is searched by the unit test CanaryKey, which
+runs the commands through run_command with a trace sink: a sink can only be installed from inside
+the process.)"""
 
 import json
 import os

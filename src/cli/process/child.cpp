@@ -1,8 +1,6 @@
 #include "cli/process/child.h"
 
 #include <signal.h>
-#include <sys/pidfd.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <deque>
@@ -68,25 +66,30 @@ std::optional<OsError> read_failure(const Descriptor& stream, const error_code& 
   return OsError{ec.category() == boost::system::system_category() ? ec.value() : EIO};
 }
 
-ExitStatus exit_status(const siginfo_t& info) {
-  if (info.si_code == CLD_EXITED) return ExitStatus{info.si_status, std::nullopt};
-  return ExitStatus{std::nullopt, info.si_status};
-}
+// The loop's view of the descriptor that reports the child's end, which stays the watch's: released
+// by the loop, never closed by it.
+class EndedView {
+ public:
+  EndedView(const asio::any_io_executor& executor, int fd) : descriptor_(executor, fd) {}
+  ~EndedView() { descriptor_.release(); }
+  EndedView(const EndedView&) = delete;
+  EndedView& operator=(const EndedView&) = delete;
 
-// Reaps the child once its descriptor reports the exit. A wake-up that finds no exit, or a wait
-// cancelled while the child is being killed, waits again: a child is never left unreaped.
-asio::awaitable<OsResult<ExitStatus>> reap(Descriptor& exit) {
+  Descriptor& get() { return descriptor_; }
+
+ private:
+  Descriptor descriptor_;
+};
+
+// Reaps the child once it reports its end. A wake-up that finds no end, or a wait cancelled while
+// the child is being killed, waits again: a child is never left unreaped.
+asio::awaitable<OsResult<ExitStatus>> reap(ChildExit& child, Descriptor& ended) {
   for (;;) {
-    siginfo_t info{};
-    if (::waitid(P_PIDFD, static_cast<id_t>(exit.native_handle()), &info, WEXITED | WNOHANG) == 0) {
-      if (info.si_pid != 0) co_return exit_status(info);
-    } else if (errno == EINTR) {
-      continue;
-    } else {
-      co_return std::unexpected(OsError{errno});
-    }
+    auto status = child.try_reap();
+    if (!status) co_return std::unexpected(status.error());
+    if (*status) co_return **status;
     auto [ec] =
-        co_await exit.async_wait(Descriptor::wait_read, asio::as_tuple(asio::use_awaitable));
+        co_await ended.async_wait(Descriptor::wait_read, asio::as_tuple(asio::use_awaitable));
     if (ec && ec != asio::error::operation_aborted) co_return std::unexpected(OsError{ec.value()});
   }
 }
@@ -94,27 +97,26 @@ asio::awaitable<OsResult<ExitStatus>> reap(Descriptor& exit) {
 // Reaps a child killed because its caller stopped waiting; the caller has set that cancellation
 // aside already (else this await would end at once). A second request does not cut the reaping
 // short: a child is never left unreaped.
-asio::awaitable<void> reap_killed(Descriptor& exit) {
+asio::awaitable<void> reap_killed(ChildExit& child, Descriptor& ended) {
   const bool throwing = co_await asio::this_coro::throw_if_cancelled();
   co_await asio::this_coro::throw_if_cancelled(false);
-  co_await reap(exit);
+  co_await reap(child, ended);
   co_await asio::this_coro::throw_if_cancelled(throwing);
 }
 
-// While it lives, the cleanup on a signal sends the child SIGTERM through its process descriptor.
-// Made after the descriptor and so gone before it closes: the registry never holds a descriptor
-// number that could by then name something else.
+// While it lives, the cleanup on a signal sends the child SIGTERM. Made after the watch and so gone
+// before it: the registry never holds a child that is no longer there.
 class ChildRegistration {
  public:
-  explicit ChildRegistration(int pidfd) : pidfd_(pidfd) {
-    cleanup_registry().register_child(pidfd_);
+  explicit ChildRegistration(SignalableChild& child) : child_(child) {
+    cleanup_registry().register_child(child_);
   }
-  ~ChildRegistration() { cleanup_registry().unregister_child(pidfd_); }
+  ~ChildRegistration() { cleanup_registry().unregister_child(child_); }
   ChildRegistration(const ChildRegistration&) = delete;
   ChildRegistration& operator=(const ChildRegistration&) = delete;
 
  private:
-  int pidfd_;
+  SignalableChild& child_;
 };
 
 // The children of this thread's event loop (every coroutine of a command runs on it) that have
@@ -182,8 +184,10 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
   const LiveChild counted;
 
   const auto executor = co_await asio::this_coro::executor;
-  Descriptor exit = adopt(executor, std::move(spawned->exit));
-  const ChildRegistration registration(exit.native_handle());
+  ChildExit& child = *spawned->exit;
+  EndedView ended_view(executor, child.ended_fd());
+  Descriptor& ended = ended_view.get();
+  const ChildRegistration registration(child);
   Descriptor output = adopt(executor, std::move(spawned->output));
   Descriptor error = adopt(executor, std::move(spawned->error));
 
@@ -191,19 +195,19 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
   auto [order, output_fault, output_read, error_fault, error_read, exit_ec] =
       co_await asio::experimental::make_parallel_group(
           capture(output, finished.output), capture(error, finished.error),
-          exit.async_wait(Descriptor::wait_read, asio::deferred))
+          ended.async_wait(Descriptor::wait_read, asio::deferred))
           .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
   const error_code output_ec = capture_ending(output_fault, output_read);
   const error_code error_ec = capture_ending(error_fault, error_read);
 
   const auto aborted = [](const error_code& ec) { return ec == asio::error::operation_aborted; };
   if (aborted(output_ec) || aborted(error_ec) || aborted(exit_ec)) {
-    ::pidfd_send_signal(exit.native_handle(), SIGKILL, nullptr, 0);
+    child.signal(SIGKILL);
     co_await asio::this_coro::reset_cancellation_state();
-    co_await reap_killed(exit);
+    co_await reap_killed(child, ended);
     throw boost::system::system_error(asio::error::operation_aborted);
   }
-  auto status = co_await reap(exit);
+  auto status = co_await reap(child, ended);
   QCLI_CO_TRY(status);
   if (auto failure = read_failure(output, output_ec)) co_return std::unexpected(*failure);
   if (auto failure = read_failure(error, error_ec)) co_return std::unexpected(*failure);

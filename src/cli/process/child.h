@@ -1,8 +1,8 @@
 #pragma once
 // Child processes started without a shell and awaited on the event loop, which they never block:
 // posix_spawnp with an explicit argument vector, captured streams read as the loop sees them
-// readable, and the exit seen through a process descriptor (pidfd) before it is reaped. No fork,
-// no SIGCHLD handler, no blocking wait.
+// readable, and the end seen before the child is reaped (child_exit.h). No fork, no SIGCHLD
+// handler, no blocking wait on the loop.
 
 #include <expected>
 #include <optional>

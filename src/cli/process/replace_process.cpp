@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/close_on_exec.h"
 #include "cli/process/spawn_child.h"
 
 extern char** environ;
@@ -53,6 +54,8 @@ OsError replace_process_with(const std::vector<std::string>& argv) {
   const std::vector<std::string> entries = environment_with({});
   std::vector<char*> entry_pointers = argument_pointers(entries);
   DefaultSignalsForExec defaults;
+  // The new program must not inherit a descriptor another call has open without its flag yet.
+  const base::SpawnExclusion exclusion;
   // execvp searches the path as posix_spawnp does and hands over `environ`: pointed at the
   // environment without the API key for the exec, and back when it failed.
   char** const inherited = std::exchange(environ, entry_pointers.data());

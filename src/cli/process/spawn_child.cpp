@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,10 @@
 #include <cerrno>
 #include <string_view>
 
+#include "base/close_on_exec.h"
+
+// macOS gives a loaded library (this module) no `environ` to link against: there it is
+// `*_NSGetEnviron()`, from <crt_externs.h>. Not tried here.
 extern char** environ;
 
 namespace qcli::process {
@@ -23,7 +26,7 @@ struct Pipe {
 
 OsResult<Pipe> make_pipe() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(OsError{errno});
+  if (int error = base::pipe_close_on_exec(fds); error != 0) return std::unexpected(OsError{error});
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
@@ -91,9 +94,9 @@ int connect_output(Output output, int target, FileActions& actions, UniqueFd& pa
   return actions.hand_over(std::move(pipe->write), target);
 }
 
-// The child has started but cannot be awaited. Without a descriptor to wait on, this rare path
-// (descriptors or memory exhausted) kills it and reaps it at once, so that no child is left
-// running unseen; a killed child is reaped promptly.
+// The child has started but cannot be awaited. Without a watch on its end, this rare path
+// (memory, or on some systems a thread, exhausted) kills it and reaps it at once, so that no child
+// is left running unseen; a killed child is reaped promptly.
 void abandon(pid_t pid) {
   ::kill(pid, SIGKILL);
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -134,29 +137,32 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
   if (int rc = connect_output(streams.error, STDERR_FILENO, actions, child.error); rc != 0)
     return std::unexpected(OsError{rc});
 
-  // Held until the child has started and given up just before its process descriptor is opened:
-  // a child once started can always be awaited, never killed for want of a descriptor.
-  UniqueFd reserved(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  if (!reserved.valid()) return std::unexpected(OsError{errno});
+  // Taken before the child starts: a child once started can always be awaited, never killed for
+  // want of a descriptor.
+  auto reserved = reserve_watch();
+  if (!reserved) return std::unexpected(reserved.error());
 
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);
   const std::vector<std::string> entries = environment_with(environment);
   std::vector<char*> entry_pointers = argument_pointers(entries);
   pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(),
-                                entry_pointers.data());
+  int rc;
+  {
+    // No descriptor of another call may be open here without its close-on-exec flag.
+    const base::SpawnExclusion exclusion;
+    rc = ::posix_spawnp(&pid, pointers[0], actions.get(), signals.get(), pointers.data(),
+                        entry_pointers.data());
+  }
   actions.close_child_ends();
   if (rc != 0) return std::unexpected(OsError{rc});
 
-  // Until it is reaped the child stays a zombie, so its pid cannot name another process here.
-  reserved.reset();
-  child.exit = UniqueFd(::pidfd_open(pid, 0));
-  if (!child.exit.valid()) {
-    const int error = errno;
+  auto exit = watch_child(pid, std::move(*reserved));
+  if (!exit) {
     abandon(pid);
-    return std::unexpected(OsError{error});
+    return std::unexpected(exit.error());
   }
+  child.exit = std::move(*exit);
   return child;
 }
 

@@ -3,19 +3,21 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/process/child.h"
+#include "cli/process/child_exit.h"
 #include "cli/process/unique_fd.h"
 
 namespace qcli::process {
 
 struct SpawnedChild {
-  UniqueFd exit;    // the child's process descriptor, readable once it has ended
-  UniqueFd output;  // read end of standard output, when captured
-  UniqueFd error;   // read end of standard error, when captured
+  std::unique_ptr<ChildExit> exit;  // the child until it is reaped
+  UniqueFd output;                  // read end of standard output, when captured
+  UniqueFd error;                   // read end of standard error, when captured
 };
 
 // Starts the child as `run_child` describes; every descriptor is close-on-exec.

@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include <signal.h>
-#include <sys/pidfd.h>
 #include <unistd.h>
 
 #include "cli/term/byte_stream.h"
@@ -22,11 +21,6 @@ bool write_restore_sequence(int fd, std::string_view text) {
   return term::write_bytes(fd, text).has_value();
 }
 
-// Only sent, never awaited: the process ends right after.
-int signal_child(int pidfd, int signo) {
-  return ::pidfd_send_signal(pidfd, signo, nullptr, 0);
-}
-
 // Forgets one registration of `item`; another registration of the same value stays.
 template <class Items, class Item>
 void forget_one(Items& items, const Item& item) {
@@ -41,7 +35,7 @@ std::error_code last_error() {
 }  // namespace
 
 CleanupCalls system_cleanup_calls() {
-  return {signal_child, put_terminal_mode, ::unlink, write_restore_sequence};
+  return {put_terminal_mode, ::unlink, write_restore_sequence};
 }
 
 std::error_code CleanupRegistry::save_terminal_mode(int fd) {
@@ -76,19 +70,20 @@ void CleanupRegistry::unregister_temporary(std::string_view path) {
   forget_one(temporaries_, path);
 }
 
-void CleanupRegistry::register_child(int pidfd) {
+void CleanupRegistry::register_child(SignalableChild& child) {
   std::lock_guard lock(mutex_);
-  children_.push_back(pidfd);
+  children_.push_back(&child);
 }
 
-void CleanupRegistry::unregister_child(int pidfd) {
+void CleanupRegistry::unregister_child(SignalableChild& child) {
   std::lock_guard lock(mutex_);
-  forget_one(children_, pidfd);
+  forget_one(children_, &child);
 }
 
 void CleanupRegistry::run(int out, const CleanupCalls& calls) {
   std::lock_guard lock(mutex_);
-  for (int pidfd : children_) calls.signal_child(pidfd, SIGTERM);
+  // Only sent, never awaited: the process ends right after.
+  for (SignalableChild* child : children_) child->signal(SIGTERM);
   for (const auto& [fd, mode] : modes_) calls.set_terminal_mode(fd, mode);
   for (const auto& path : temporaries_) calls.remove_file(path.c_str());
   calls.write(out, "\x1b[?25h");

@@ -19,9 +19,18 @@
 
 namespace qcli {
 
+// A running child, as the cleanup sends it a signal. `signal` never waits, and never reaches a
+// process that took the child's pid after the child was reaped; it returns 0 or the errno value.
+class SignalableChild {
+ public:
+  virtual int signal(int signo) noexcept = 0;
+
+ protected:
+  ~SignalableChild() = default;
+};
+
 // The system calls of the cleanup, replaceable so that a test can see the order they come in.
 struct CleanupCalls {
-  int (*signal_child)(int pidfd, int signo);
   int (*set_terminal_mode)(int fd, const termios& mode);
   int (*remove_file)(const char* path);
   bool (*write)(int fd, std::string_view text);
@@ -47,13 +56,12 @@ class CleanupRegistry {
   // The file has been renamed into place or removed: the cleanup leaves the path alone.
   void unregister_temporary(std::string_view path);
 
-  // A running child, by its process descriptor: the cleanup sends it SIGTERM, so that it does not
-  // outlive us. A descriptor, not a pid, because a pid may name another process once the child is
-  // reaped; the owner keeps the descriptor open until it has unregistered it.
-  void register_child(int pidfd);
+  // A running child: the cleanup sends it SIGTERM, so that it does not outlive us. The owner keeps
+  // it alive until it has unregistered it.
+  void register_child(SignalableChild& child);
 
-  // The child has been reaped: call this before closing its descriptor.
-  void unregister_child(int pidfd);
+  // The child is about to go: the cleanup forgets it.
+  void unregister_child(SignalableChild& child);
 
   // The cleanup, in this order: SIGTERM sent to the registered children, saved terminal modes put
   // back, temporary files removed, then ESC "[?25h" (show the cursor) and ESC "[0m" (reset
@@ -67,7 +75,7 @@ class CleanupRegistry {
   std::mutex mutex_;
   std::vector<std::pair<int, termios>> modes_;
   std::vector<std::string> temporaries_;
-  std::vector<int> children_;
+  std::vector<SignalableChild*> children_;
 };
 
 // The registry of this process, run by the signal watcher before the process ends.

@@ -56,6 +56,8 @@ int own_opening(int fd) {
 PromptResult<PromptTerminal> PromptTerminal::open(const asio::any_io_executor& executor, int fd) {
   const int own = own_opening(fd);
   if (own < 0) return failed();
+  // On macOS Asio waits through kqueue; whether it takes a terminal device as epoll does here
+  // could not be tried.
   asio::posix::stream_descriptor descriptor(executor);
   boost::system::error_code error;
   descriptor.assign(own, error);

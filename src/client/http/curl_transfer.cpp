@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/close_on_exec.h"
 #include "base/try.h"
 #include "client/http/request_checks.h"
 #include "client/http/trace_redaction.h"
@@ -228,7 +229,7 @@ int CurlTransfer::on_trace(CURL*, curl_infotype type, char* data, std::size_t si
 curl_socket_t CurlTransfer::on_open_socket(void* self, curlsocktype,
                                            curl_sockaddr* address) noexcept {
   auto* transfer = static_cast<CurlTransfer*>(self);
-  int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  int fd = base::socket_close_on_exec(address->family, address->socktype, address->protocol);
   transfer->refused_socket_errno_ = fd < 0 ? errno : 0;
   return fd < 0 ? CURL_SOCKET_BAD : fd;
 }

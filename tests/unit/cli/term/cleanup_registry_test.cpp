@@ -4,11 +4,10 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/pidfd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,50 +88,40 @@ TEST(CleanupRegistry, SavingTheModeOfANonTerminalFails) {
   ::close(fd);
 }
 
-// A real `sleep` child, seen through its process descriptor; killed and reaped at the end if still
-// running.
+// A real `sleep` child, seen through its watch; killed and reaped at the end if still running.
 class SleepingChild {
  public:
   SleepingChild() {
     auto spawned = process::spawn_child(
         {"sleep", "30"},
         {process::Input::Null, process::Output::Discard, process::Output::Discard});
-    if (spawned) pidfd_ = std::move(spawned->exit);
+    if (spawned) exit_ = std::move(spawned->exit);
   }
-  ~SleepingChild() {
-    if (!pidfd_.valid() || reaped_) return;
-    ::pidfd_send_signal(pidfd_.get(), SIGKILL, nullptr, 0);
-    siginfo_t info{};
-    ::waitid(P_PIDFD, static_cast<id_t>(pidfd_.get()), &info, WEXITED);
-  }
-  SleepingChild(const SleepingChild&) = delete;
-  SleepingChild& operator=(const SleepingChild&) = delete;
 
-  int pidfd() const { return pidfd_.get(); }
+  bool started() const { return exit_ != nullptr; }
+  process::ChildExit& child() { return *exit_; }
 
   // The signal that ended the child within `timeout_ms` (0 when it exited by itself), or nothing
   // when it is still running then.
   std::optional<int> ended_by(int timeout_ms) {
-    pollfd ready{pidfd_.get(), POLLIN, 0};
+    pollfd ready{exit_->ended_fd(), POLLIN, 0};
     if (::poll(&ready, 1, timeout_ms) != 1) return std::nullopt;
-    siginfo_t info{};
-    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd_.get()), &info, WEXITED) != 0) return -1;
-    reaped_ = true;
-    return info.si_code == CLD_EXITED ? 0 : info.si_status;
+    auto status = exit_->try_reap();
+    if (!status || !*status) return -1;
+    return (*status)->signal.value_or(0);
   }
 
  private:
-  process::UniqueFd pidfd_;
-  bool reaped_ = false;
+  std::unique_ptr<process::ChildExit> exit_;
 };
 
 TEST(CleanupRegistry, SendsSigtermToTheRegisteredChildrenOnly) {
   SleepingChild registered, released, unknown;
-  ASSERT_TRUE(registered.pidfd() >= 0 && released.pidfd() >= 0 && unknown.pidfd() >= 0);
+  ASSERT_TRUE(registered.started() && released.started() && unknown.started());
   CleanupRegistry registry;
-  registry.register_child(registered.pidfd());
-  registry.register_child(released.pidfd());
-  registry.unregister_child(released.pidfd());
+  registry.register_child(registered.child());
+  registry.register_child(released.child());
+  registry.unregister_child(released.child());
 
   EXPECT_EQ(run_cleanup(registry), kRestoreSequences);
   // Generous: the signal is sent before the cleanup returns, the child's end takes a moment.
@@ -141,8 +130,20 @@ TEST(CleanupRegistry, SendsSigtermToTheRegisteredChildrenOnly) {
   EXPECT_EQ(unknown.ended_by(0), std::nullopt);
 }
 
-// The order of the steps, seen through calls that only record themselves.
+// The order of the steps, seen through calls and children that only record themselves.
 std::vector<std::string> g_calls;
+
+class RecordingChild final : public SignalableChild {
+ public:
+  explicit RecordingChild(int number) : number_(number) {}
+  int signal(int signo) noexcept override {
+    g_calls.push_back("signal " + std::to_string(number_) + " " + std::to_string(signo));
+    return 0;
+  }
+
+ private:
+  int number_;
+};
 
 TEST(CleanupRegistry, ChildrenFirstThenTerminalThenTemporariesThenTheSequences) {
   PseudoTerminal tty;
@@ -150,16 +151,13 @@ TEST(CleanupRegistry, ChildrenFirstThenTerminalThenTemporariesThenTheSequences) 
   CleanupRegistry registry;
   registry.register_temporary("/scratch/merge.tmp");
   ASSERT_FALSE(registry.save_terminal_mode(tty.fd()));
-  registry.register_child(41);
+  RecordingChild first(41), second(42);
+  registry.register_child(first);
   registry.register_temporary("/scratch/other.tmp");
-  registry.register_child(42);
+  registry.register_child(second);
 
   g_calls.clear();
   CleanupCalls recording{
-      [](int pidfd, int signo) {
-        return g_calls.push_back("signal " + std::to_string(pidfd) + " " + std::to_string(signo)),
-               0;
-      },
       [](int fd, const termios&) { return g_calls.push_back("mode " + std::to_string(fd)), 0; },
       [](const char* path) { return g_calls.push_back(std::string("remove ") + path), 0; },
       [](int fd, std::string_view text) {

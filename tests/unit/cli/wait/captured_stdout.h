@@ -9,17 +9,21 @@
 
 namespace qcli::testing {
 
-class CapturedStdout {
+// Any descriptor likewise: standard error too.
+class CapturedDescriptor {
  public:
-  CapturedStdout() : file_(std::tmpfile()), saved_(::dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    ::dup2(::fileno(file_), STDOUT_FILENO);
+  explicit CapturedDescriptor(int fd) : fd_(fd), file_(std::tmpfile()), saved_(::dup(fd)) {
+    std::fflush(nullptr);
+    ::dup2(::fileno(file_), fd_);
   }
-  ~CapturedStdout() { restore(); }
-  CapturedStdout(const CapturedStdout&) = delete;
-  CapturedStdout& operator=(const CapturedStdout&) = delete;
+  ~CapturedDescriptor() {
+    restore();
+    std::fclose(file_);
+  }
+  CapturedDescriptor(const CapturedDescriptor&) = delete;
+  CapturedDescriptor& operator=(const CapturedDescriptor&) = delete;
 
-  // Everything written so far; standard output goes back to where it was.
+  // Everything written so far; the descriptor goes back to where it was.
   std::string text() {
     restore();
     std::string out;
@@ -33,13 +37,19 @@ class CapturedStdout {
  private:
   void restore() {
     if (saved_ < 0) return;
-    ::dup2(saved_, STDOUT_FILENO);
+    ::dup2(saved_, fd_);
     ::close(saved_);
     saved_ = -1;
   }
 
+  int fd_;
   std::FILE* file_;
   int saved_;
+};
+
+class CapturedStdout : public CapturedDescriptor {
+ public:
+  CapturedStdout() : CapturedDescriptor(STDOUT_FILENO) {}
 };
 
 }  // namespace qcli::testing
