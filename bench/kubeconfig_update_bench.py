@@ -119,7 +119,7 @@ class Site:
         if out.returncode != 0 or f"Updated kubeconfig at {self.config}" not in out.stdout:
             sys.exit(f"kubeconfig_update_bench: the command failed:\n{out.stdout[-500:]}{out.stderr[:1500]}")
         search = (self.root / "search-list").read_text().strip().split(os.pathsep)
-        if search[1:] != [str(self.config)] or not self.renamed.exists():
+        if search[1:] != [self.config.name] or not self.renamed.exists():
             sys.exit(f"kubeconfig_update_bench: kubectl was given KUBECONFIG={search}")
         self.check_result()
 

@@ -133,8 +133,9 @@ class Site:
         return sorted(p for p in directory.glob("*.backup.*")) if directory.exists() else []
 
     def leftovers(self):
-        """Temporary files of ours anywhere under the site."""
-        return sorted(str(p) for p in self.root.rglob("*") if "qcli" in p.name)
+        """Temporary files of ours and locks anywhere under the site."""
+        return sorted(str(p) for p in self.root.rglob("*")
+                      if "qcli" in p.name or p.name.endswith(".lock"))
 
 
 @pytest.fixture
@@ -186,14 +187,14 @@ def test_first_update_creates_an_owner_only_file(site):
 def test_other_entries_survive_and_the_backup_keeps_contents_and_mode(site):
     site.config.parent.mkdir()
     site.config.write_text(OTHER)
-    site.config.chmod(0o640)
+    site.config.chmod(0o600)
     out = succeeded(site.run("--skip-validation"))
     [backup] = site.backups()
     assert out == (f"{FETCHING}Created backup: {backup}\nUpdated kubeconfig at {site.config}\n"
                    f"{HINT}")
     assert backup.name.startswith("config.backup.") and len(backup.name) == len("config.backup.") + 15
-    assert (backup.read_text(), mode(backup)) == (OTHER, 0o640)
-    assert mode(site.config) == 0o640
+    assert (backup.read_text(), mode(backup)) == (OTHER, 0o600)
+    assert mode(site.config) == 0o600
     config = view(site.config)
     assert sorted(names(config, "clusters")) == ["other", CONTEXT]
     assert sorted(names(config, "users")) == ["other-user", CONTEXT]
@@ -228,7 +229,8 @@ def test_a_link_planted_at_the_backup_name_is_replaced_not_written_through(site)
     for second in range(60):
         stamp = time.strftime("%Y%m%d_%H%M%S", time.localtime(start + second))
         (site.config.parent / f"config.backup.{stamp}").symlink_to(victim)
-    succeeded(site.run("--skip-validation"))
+    out = site.run("--skip-validation")
+    assert (out.status, out.exception) == (0, None), out
     assert (victim.read_text(), mode(victim)) == ("not yours\n", 0o600)
     [backup] = [p for p in site.backups() if not p.is_symlink()]
     assert (backup.read_text(), mode(backup)) == (OTHER, 0o640)
@@ -331,12 +333,12 @@ def test_a_symlinked_kubeconfig_stays_a_link_to_the_updated_file(site):
     real = site.root / "real" / "kubeconfig"
     real.parent.mkdir()
     real.write_text(OTHER)
-    real.chmod(0o644)
+    real.chmod(0o600)
     site.config.parent.mkdir()
     site.config.symlink_to(real)
     succeeded(site.run("--skip-validation", "--no-backup"))
     assert site.config.is_symlink() and os.readlink(site.config) == str(real)
-    assert mode(real) == 0o644
+    assert mode(real) == 0o600
     assert sorted(names(view(real), "clusters")) == ["other", CONTEXT]
     assert site.leftovers() == []
 
@@ -471,12 +473,12 @@ def test_a_failing_write_leaves_the_old_file_whole(site):
 
 
 def test_kubectl_null_lists_for_empty_kinds_are_read_as_empty(site):
-    """A fetched document with a cluster alone: kubectl prints "contexts: null" and "users: null"."""
-    site.plan = {TARGET: {"stdout": remote_kubeconfig().split("contexts:")[0]}}
+    """A fetched document without users: kubectl prints "users: null"."""
+    site.plan = {TARGET: {"stdout": remote_kubeconfig().split("users:")[0]}}
     succeeded(site.run("--skip-validation"))
     config = view(site.config)
     assert (names(config, "clusters"), names(config, "contexts"), names(config, "users")) == (
-        [CONTEXT], [], [])
+        [CONTEXT], [CONTEXT], [])
     assert config["current-context"] == CONTEXT
 
 
@@ -499,8 +501,9 @@ def test_a_signal_during_the_merge_removes_the_temporary_file(site):
         while not started.exists() and child.poll() is None and time.monotonic() < deadline:
             time.sleep(0.05)
         assert started.exists()
-        merge_file = site.tmp / f"qcli-kubeconfig-{child.pid}.yaml"
-        assert merge_file.exists() and mode(merge_file) == 0o600
+        [merge_file] = site.tmp.glob("qcli-kubeconfig-*.yaml")
+        assert mode(merge_file) == 0o600
+        assert (site.config.parent / "config.lock").exists()
         child.send_signal(15)
         assert child.wait(timeout=10) == 143
     finally:

@@ -38,9 +38,14 @@ Descriptor adopt(const asio::any_io_executor& executor, UniqueFd fd) {
 // Reads the stream to its end, as the loop sees it readable, into blocks that never move. A stream
 // that is not captured has no descriptor: the read ends at once with bad_descriptor, which
 // `read_failure` passes over.
-asio::awaitable<error_code> read_whole(Descriptor& stream, CapturedBytes& into) {
+asio::awaitable<error_code> read_whole(Descriptor& stream, CapturedBytes& into, std::size_t limit) {
   if (!stream.is_open()) co_return asio::error::bad_descriptor;
   for (;;) {
+    if (into.size() > limit) {
+      into.finish();
+      stream.close();
+      co_return asio::error::message_size;
+    }
     const std::span<char> room = into.room();
     auto [ec, count] = co_await stream.async_read_some(asio::buffer(room.data(), room.size()),
                                                        asio::as_tuple(asio::use_awaitable));
@@ -52,8 +57,9 @@ asio::awaitable<error_code> read_whole(Descriptor& stream, CapturedBytes& into) 
   }
 }
 
-auto capture(Descriptor& stream, CapturedBytes& into) {
-  return asio::co_spawn(stream.get_executor(), read_whole(stream, into), asio::deferred);
+auto capture(Descriptor& stream, CapturedBytes& into,
+             std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+  return asio::co_spawn(stream.get_executor(), read_whole(stream, into, limit), asio::deferred);
 }
 
 // How a capture ended: an exception there (a cancellation met between reads) counts as aborted.
@@ -194,7 +200,7 @@ asio::awaitable<OsResult<Finished>> run_child(std::vector<std::string> argv, Str
   Finished finished;
   auto [order, output_fault, output_read, error_fault, error_read, exit_ec] =
       co_await asio::experimental::make_parallel_group(
-          capture(output, finished.output), capture(error, finished.error),
+          capture(output, finished.output, streams.output_limit), capture(error, finished.error),
           ended.async_wait(Descriptor::wait_read, asio::deferred))
           .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
   const error_code output_ec = capture_ending(output_fault, output_read);

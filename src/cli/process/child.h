@@ -4,7 +4,9 @@
 // readable, and the end seen before the child is reaped (child_exit.h). No fork, no SIGCHLD
 // handler, no blocking wait on the loop.
 
+#include <cstddef>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +35,12 @@ struct Streams {
   Input input = Input::Null;
   Output output = Output::Capture;
   Output error = Output::Capture;
+  // A captured standard output is kept up to this many bytes and at most a block more; past that
+  // our end of the pipe is closed, so that the child ends at its next write (EPIPE or SIGPIPE) and
+  // endless output cannot fill our memory. The caller tells by the size it gets.
+  std::size_t output_limit = std::numeric_limits<std::size_t>::max();
+  // The directory the child starts in; null for ours.
+  const char* directory = nullptr;
 };
 
 // How a child ended: its exit code, or else the signal that ended it.

@@ -47,6 +47,10 @@ class FileActions {
     child_ends_.push_back(std::move(fd));
     return rc;
   }
+  int change_directory(const char* directory) {
+    if (directory == nullptr) return 0;
+    return ::posix_spawn_file_actions_addchdir_np(&actions_, directory);
+  }
   void close_child_ends() { child_ends_.clear(); }
   const posix_spawn_file_actions_t* get() const { return &actions_; }
 
@@ -136,6 +140,9 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
     return std::unexpected(OsError{rc});
   if (int rc = connect_output(streams.error, STDERR_FILENO, actions, child.error); rc != 0)
     return std::unexpected(OsError{rc});
+  if (int rc = actions.change_directory(streams.directory); rc != 0) {
+    return std::unexpected(OsError{rc});
+  }
 
   // Taken before the child starts: a child once started can always be awaited, never killed for
   // want of a descriptor.

@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "base/try.h"
-#include "base/whole_file.h"
 #include "cli/api/access.h"
 #include "cli/api/errors.h"
 #include "cli/api/join.h"
@@ -19,6 +18,7 @@
 #include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_location.h"
 #include "cli/commands/kubernetes/kubeconfig_files/kubectl_runs.h"
 #include "cli/commands/kubernetes/kubeconfig_files/local_kubeconfig.h"
+#include "cli/commands/kubernetes/kubeconfig_files/locked_update.h"
 #include "cli/commands/kubernetes/kubeconfig_files/remote_kubeconfig.h"
 #include "cli/commands/kubernetes/kubeconfig_files/replaced_entries.h"
 #include "cli/commands/kubernetes/project_clusters.h"
@@ -64,12 +64,6 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
   co_return co_await confirmed();
 }
 
-CommandResult<void> back_up(const fs::path& path) {
-  auto backup = backup_kubeconfig(path);
-  QCLI_TRY(backup);
-  return write_stdout(term::format("Created backup: {}\n", backup->string()));
-}
-
 // A failing check is a warning: the kubeconfig is written by then.
 api::Task<void> validate(std::string context_name) {
   if (auto written = write_stdout("Validating kubeconfig...\n"); !written) co_return written;
@@ -102,7 +96,7 @@ api::Task<Target> find_target(const args::K8sUpdateKubeconfigArgs& args,
   co_return Target{std::move(*cluster), std::move(*host)};
 }
 
-using LocalRead = CommandResult<std::optional<kc::KubeConfig>>;
+using LocalRead = CommandResult<LocalKubeconfig>;
 
 // The user's file, read on the worker pool. Its failure is a value here: the fetch that runs
 // meanwhile is the step before it, so a failed fetch is the one reported.
@@ -112,7 +106,7 @@ api::Task<LocalRead> read_local_on_pool(fs::path path) {
 
 struct Configurations {
   kc::KubeConfig remote;
-  std::optional<kc::KubeConfig> local;
+  LocalKubeconfig local;
 };
 
 // The cluster's kubeconfig over SSH and the user's own, read while ssh runs.
@@ -125,15 +119,6 @@ api::Task<Configurations> fetch_and_read(const Target& target, std::optional<std
   auto& [remote, local] = *both;
   QCLI_CO_TRY(local);
   co_return Configurations{std::move(remote), std::move(*local)};
-}
-
-// Merges, writes (the document written on the worker pool), then says where.
-api::Task<void> merge_and_write(fs::path path, kc::KubeConfig rewritten, std::string context_name) {
-  auto merged = co_await merge_kubeconfig(path, std::move(rewritten), std::move(context_name));
-  QCLI_CO_TRY(merged);
-  auto written = co_await api::offload([&] { return write_kubeconfig(path, *merged); });
-  if (!written) co_return written;
-  co_return write_stdout(term::format("Updated kubeconfig at {}\n", path.string()));
 }
 
 }  // namespace
@@ -160,15 +145,17 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   auto rewritten = rewrite_remote_kubeconfig(std::move(fetched->remote), target->cluster.name,
                                              target->kube_host.text());
 
-  auto accepted = co_await replacement_accepted(fetched->local, rewritten, context_name, args.yes);
+  auto accepted =
+      co_await replacement_accepted(fetched->local.config, rewritten, context_name, args.yes);
   QCLI_CO_TRY(accepted);
   if (!*accepted) co_return write_stdout("Aborted.\n");
 
-  if (base::path_exists(*path) && !args.no_backup) {
-    if (auto backed_up = back_up(*path); !backed_up) co_return backed_up;
-  }
-  auto updated = co_await merge_and_write(*path, std::move(rewritten), context_name);
-  if (!updated) co_return updated;
+  // The lock is taken only now: a question waiting for the user must not keep kubectl from the
+  // file.
+  // Named rather than a temporary in the awaited call: GCC 12 destroys such temporaries twice.
+  KubeconfigUpdate update{*path, std::move(fetched->local), std::move(rewritten), context_name,
+                          !args.no_backup};
+  QCLI_CO_TRY(co_await update_under_lock(std::move(update)));
   if (!args.skip_validation) {
     if (auto checked = co_await validate(context_name); !checked) co_return checked;
   }

@@ -153,6 +153,31 @@ TEST(RunChild, ConnectsStreamsAsAsked) {
   }
 }
 
+// Endless output is cut a block past the limit and the child ends on the broken pipe; output
+// within the limit, and standard error, are untouched by it.
+TEST(RunChild, CapturedOutputStopsPastItsLimit) {
+  auto endless = run({"cat", "/dev/zero"}, Streams{.output_limit = 100'000});
+  ASSERT_TRUE(endless);
+  EXPECT_GT(endless->output.size(), 100'000u);
+  EXPECT_LE(endless->output.size(), 100'000u + CapturedBytes::kBlockSize);
+  EXPECT_EQ(endless->status.signal, SIGPIPE);
+  auto within = run({"sh", "-c", "printf 12345; printf 1234567 >&2"}, Streams{.output_limit = 5});
+  ASSERT_TRUE(within);
+  EXPECT_EQ(within->output.text(), "12345");
+  EXPECT_EQ(within->error.text(), "1234567");
+  EXPECT_EQ(within->status.code, 0);
+}
+
+// The child starts in the directory asked for, ours otherwise.
+TEST(RunChild, StartsInTheDirectoryGiven) {
+  auto there = run({"pwd"}, Streams{.directory = "/usr/bin"});
+  ASSERT_TRUE(there);
+  EXPECT_EQ(there->output.text(), "/usr/bin\n");
+  auto missing = run({"pwd"}, Streams{.directory = "/nonexistent/qcli"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, ENOENT);
+}
+
 TEST(RunChild, AMissingProgramIsAnOsError) {
   for (const char* program : {"qcli-no-such-program", "/nonexistent/program"}) {
     auto finished = run({program});

@@ -1,6 +1,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/kubectl_runs.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <system_error>
 #include <utility>
@@ -12,6 +12,7 @@
 #include "base/whole_file.h"
 #include "cli/api/offload.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_limits.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/process/child.h"
@@ -24,11 +25,12 @@ namespace kc = kubeconfig;
 
 constexpr process::Streams kCaptured{process::Input::Empty};
 
-fs::path merge_file_path() {
+// kubectl splits KUBECONFIG at every ":", so no path in it may hold one.
+fs::path temporary_directory() {
   std::error_code error;
   fs::path directory = fs::temp_directory_path(error);
-  if (error) directory = "/tmp";
-  return directory / fmt::format("qcli-kubeconfig-{}.yaml", ::getpid());
+  if (error || directory.string().find(':') != std::string::npos) return "/tmp";
+  return directory;
 }
 
 CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
@@ -37,17 +39,32 @@ CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
     return std::unexpected(
         CommandError(text.error().message).context("Failed to serialize new kubeconfig"));
   }
-  fs::path temporary = merge_file_path();
-  ::unlink(temporary.c_str());
-  if (auto created = create_new_file(temporary, *text, 0600, false); !created) {
+  auto created = create_unique_file(temporary_directory(), "qcli-kubeconfig-", ".yaml", *text,
+                                    S_IRUSR | S_IWUSR, false);
+  if (!created) {
     return std::unexpected(os_failure("Failed to write temporary kubeconfig", created.error()));
   }
-  return temporary;
+  return std::move(*created);
 }
 
-std::string merge_search_list(const fs::path& temporary, const fs::path& path) {
-  if (base::path_exists(path)) return fmt::format("{}:{}", temporary.string(), path.string());
-  return temporary.string();
+// How kubectl is pointed at the two files. It resolves the relative paths a kubeconfig names
+// ("client-certificate: certs/me.crt") against the directory of the name it was given for the
+// file, and its directory may hold a ":" (a HOME of "/home/a:b"), which KUBECONFIG cannot carry.
+// So kubectl starts in that directory (PWD naming it as written, which Go takes for the working
+// directory) and is given the file's own name, which never holds a ":" (KUBECONFIG is split there
+// before it names the file).
+struct MergeRun {
+  std::string directory;
+  process::EnvironmentSettings environment;
+};
+
+MergeRun merge_run(const fs::path& temporary, const fs::path& path) {
+  if (!base::path_exists(path)) return {{}, {{"KUBECONFIG", temporary.string()}}};
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  const std::string directory = error ? std::string() : absolute.parent_path().string();
+  const std::string list = fmt::format("{}:{}", temporary.string(), path.filename().string());
+  return {directory, {{"KUBECONFIG", list}, {"PWD", directory}}};
 }
 
 // kubectl prints an empty kind as a null list: its own output is read with those as empty.
@@ -55,6 +72,10 @@ CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished)
   if (!finished.status.success()) {
     return std::unexpected(
         child_stderr_failure("kubectl config view failed", finished.error.text()));
+  }
+  if (finished.output.size() > kKubeconfigLimit) {
+    return command_error(
+        fmt::format("kubectl config view printed more than {}", kKubeconfigLimitText));
   }
   auto merged = kc::parse_kubeconfig_yaml(finished.output.text(), kc::NullLists::read_as_empty);
   if (!merged) {
@@ -66,14 +87,16 @@ CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished)
 
 }  // namespace
 
-boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(fs::path path,
-                                                                       kc::KubeConfig rewritten,
-                                                                       std::string context_name) {
+boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(
+    fs::path path, const kc::KubeConfig& rewritten, std::string context_name) {
   auto temporary = write_merge_file(rewritten);
   QCLI_CO_TRY(temporary);
-  process::EnvironmentSettings environment{{"KUBECONFIG", merge_search_list(*temporary, path)}};
+  MergeRun run = merge_run(*temporary, path);
+  process::Streams streams = kCaptured;
+  streams.output_limit = kKubeconfigLimit;
+  streams.directory = run.directory.empty() ? nullptr : run.directory.c_str();
   std::vector<std::string> argv{"kubectl", "config", "view", "--flatten"};
-  auto finished = co_await process::run_child(std::move(argv), kCaptured, std::move(environment));
+  auto finished = co_await process::run_child(std::move(argv), streams, std::move(run.environment));
   remove_temporary(*temporary);
   if (!finished) {
     co_return std::unexpected(

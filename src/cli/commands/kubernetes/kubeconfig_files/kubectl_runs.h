@@ -18,7 +18,7 @@ namespace qcli::commands {
 // is removed afterwards. The result's current context is the context name. kubectl's output is
 // read on the worker pool.
 boost::asio::awaitable<CommandResult<kubeconfig::KubeConfig>> merge_kubeconfig(
-    std::filesystem::path path, kubeconfig::KubeConfig rewritten, std::string context_name);
+    std::filesystem::path path, const kubeconfig::KubeConfig& rewritten, std::string context_name);
 
 // `kubectl version --context {name} --request-timeout=5s`.
 boost::asio::awaitable<CommandResult<void>> validate_kubeconfig_with_kubectl(

@@ -1,5 +1,6 @@
 #include "cli/commands/kubernetes/kubeconfig_files/local_kubeconfig.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@
 #include "base/utf8.h"
 #include "base/whole_file.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_limits.h"
+#include "cli/commands/kubernetes/kubeconfig_files/link_rule.h"
+#include "cli/commands/kubernetes/kubeconfig_files/local_file.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/term/cleanup_registry.h"
@@ -28,12 +32,6 @@ CommandError system_failure(std::string message, const std::error_code& error) {
   return os_failure(std::move(message), process::OsError{error.value()});
 }
 
-std::expected<std::string, process::OsError> read_whole(const fs::path& path) {
-  auto text = base::read_whole_file(path);
-  if (!text) return std::unexpected(process::OsError{text.error()});
-  return std::move(*text);
-}
-
 std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -43,18 +41,6 @@ std::string local_time_stamp() {
   return std::string(text, size);
 }
 
-// The file a path ends at: links followed one by one, each relative to the link's directory. A
-// link to nowhere gives the path it points to, so that the file is created there.
-fs::path final_target(fs::path path) {
-  std::error_code error;
-  for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
 // What the replacement keeps of an existing file: its permission bits and its owner. A new file is
 // readable and writable by its owner only.
 struct KeptAccess {
@@ -62,15 +48,9 @@ struct KeptAccess {
   std::optional<FileOwner> owner;
 };
 
-KeptAccess kept_access(const fs::path& target) {
-  struct stat status {};
-  if (::stat(target.c_str(), &status) != 0) return {};
-  return {status.st_mode & 07777, FileOwner{status.st_uid, status.st_gid}};
-}
-
-fs::path sibling_temporary(const fs::path& target) {
-  return target.parent_path() /
-         fmt::format(".{}.qcli-{}.tmp", target.filename().string(), ::getpid());
+KeptAccess kept_access(const LocalKubeconfig& local) {
+  if (!local.bytes) return {};
+  return {local.status.st_mode & 07777, FileOwner{local.status.st_uid, local.status.st_gid}};
 }
 
 CommandResult<void> create_directories_of(const fs::path& path) {
@@ -86,64 +66,101 @@ CommandResult<void> create_directories_of(const fs::path& path) {
 // never seen half-written. `failure` is the message of any failure.
 CommandResult<void> put_in_place(const fs::path& target, std::string_view text,
                                  const KeptAccess& access, bool flush, std::string_view failure) {
-  const fs::path temporary = sibling_temporary(target);
-  ::unlink(temporary.c_str());  // one left by an earlier run of this process id
-  if (auto created = create_new_file(temporary, text, access.mode, flush, access.owner); !created) {
-    return std::unexpected(os_failure(std::string(failure), created.error()));
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+  const std::string prefix = fmt::format(".{}.qcli-", target.filename().string());
+  auto temporary = create_unique_file(target.parent_path(), prefix, ".tmp", text, access.mode,
+                                      flush, access.owner);
+  if (!temporary) return std::unexpected(os_failure(std::string(failure), temporary.error()));
+  if (::rename(temporary->c_str(), target.c_str()) != 0) {
     const process::OsError error{errno};
-    remove_temporary(temporary);
+    remove_temporary(*temporary);
     return std::unexpected(os_failure(std::string(failure), error));
   }
-  cleanup_registry().unregister_temporary(temporary.string());
+  cleanup_registry().unregister_temporary(temporary->string());
   return {};
+}
+
+std::unexpected<CommandError> read_failure(const LocalFileError& error) {
+  switch (error.refusal) {
+    case LocalFileRefusal::too_large:
+      return command_error(fmt::format("Local kubeconfig is larger than {}", kKubeconfigLimitText));
+    case LocalFileRefusal::not_regular:
+      return std::unexpected(
+          CommandError("not a regular file").context("Failed to read local kubeconfig"));
+    case LocalFileRefusal::system:
+      break;
+  }
+  return std::unexpected(os_failure("Failed to read local kubeconfig", error.error));
 }
 
 }  // namespace
 
-CommandResult<std::optional<kc::KubeConfig>> read_local_kubeconfig(const fs::path& path) {
-  if (!base::path_exists(path)) return std::nullopt;
-  const auto text = read_whole(path);
-  if (!text || !base::is_valid_utf8(*text)) {
-    return std::unexpected(
-        CommandError("unreadable file").context("Failed to read local kubeconfig"));
+CommandResult<LocalKubeconfig> read_local_kubeconfig(const fs::path& path) {
+  if (path.empty()) return LocalKubeconfig{};  // counts as missing; the write then fails
+  auto target = follow_links_safely(path);
+  QCLI_TRY(target);
+  LocalKubeconfig local{.target = std::move(*target)};
+  if (!base::path_exists(local.target)) return local;
+  auto file = read_local_file(local.target, kKubeconfigLimit);
+  if (!file) return read_failure(file.error());
+  if (!base::is_valid_utf8(file->bytes)) {
+    return std::unexpected(CommandError("not UTF-8").context("Failed to read local kubeconfig"));
   }
-  auto config = kc::parse_kubeconfig_yaml(*text, kc::NullLists::refused);
+  auto config = kc::parse_kubeconfig_yaml(file->bytes, kc::NullLists::read_as_empty);
   if (!config) {
     return std::unexpected(
         CommandError(config.error().message).context("Failed to parse local kubeconfig"));
   }
-  return std::optional<kc::KubeConfig>(std::move(*config));
+  local.bytes = std::move(file->bytes);
+  local.status = file->status;
+  local.config = std::move(*config);
+  return local;
 }
 
-CommandResult<fs::path> backup_kubeconfig(const fs::path& path) {
+CommandResult<void> create_kubeconfig_directories(const fs::path& path,
+                                                  const LocalKubeconfig& local) {
+  QCLI_TRY(create_directories_of(path));
+  if (local.target != path) QCLI_TRY(create_directories_of(local.target));
+  return {};
+}
+
+CommandResult<void> check_writable(const LocalKubeconfig& local) {
+  if (!local.bytes || ::faccessat(AT_FDCWD, local.target.c_str(), W_OK, AT_EACCESS) == 0) {
+    return {};
+  }
+  const process::OsError error{errno};
+  return command_error(fmt::format("Failed to write kubeconfig: {}", error.text()));
+}
+
+CommandResult<fs::path> backup_kubeconfig(const fs::path& path, const LocalKubeconfig& local,
+                                          const std::optional<fs::path>& at) {
   const std::string name = base::decode_utf8_lossy(path.filename().string());
   const fs::path directory = path.has_parent_path() ? path.parent_path() : path;
-  const fs::path backup = directory / fmt::format("{}.backup.{}", name, local_time_stamp());
+  const fs::path backup =
+      at ? *at : directory / fmt::format("{}.backup.{}", name, local_time_stamp());
   // The name is foreseeable, so someone who may write in the directory could have put a link
   // there: a copy written through it would land wherever it points, with our rights.
-  const auto text = read_whole(path);
-  if (!text) return std::unexpected(os_failure("Failed to create backup", text.error()));
-  QCLI_TRY(put_in_place(backup, *text, kept_access(path), false, "Failed to create backup"));
+  QCLI_TRY(put_in_place(backup, local.bytes.value_or(""), kept_access(local), false,
+                        "Failed to create backup"));
   return backup;
 }
 
-CommandResult<void> write_kubeconfig(const fs::path& path, const kc::KubeConfig& config) {
-  if (auto made = create_directories_of(path); !made) return made;
-  const auto text = kc::serialize_kube_config(config);
-  if (!text) {
-    return std::unexpected(
-        CommandError(text.error().message).context("Failed to serialize kubeconfig"));
-  }
-  if (path.empty()) {
+CommandResult<std::optional<mode_t>> write_kubeconfig(const LocalKubeconfig& local,
+                                                      std::string_view text) {
+  if (local.target.empty()) {
     return std::unexpected(os_failure("Failed to write kubeconfig", process::OsError{ENOENT}));
   }
-  const fs::path target = final_target(path);
-  if (target != path) {
-    if (auto made = create_directories_of(target); !made) return made;
-  }
-  return put_in_place(target, *text, kept_access(target), true, "Failed to write kubeconfig");
+  KeptAccess access = kept_access(local);
+  const mode_t old_mode = access.mode;
+  access.mode &= S_IRWXU;
+  QCLI_TRY(put_in_place(local.target, text, access, true, "Failed to write kubeconfig"));
+  if (old_mode == access.mode) return std::nullopt;
+  return old_mode;
+}
+
+bool changed_since(const LocalKubeconfig& local) {
+  if (!base::path_exists(local.target)) return local.bytes.has_value();
+  auto file = read_local_file(local.target, kKubeconfigLimit);
+  return !file || !local.bytes || file->bytes != *local.bytes;
 }
 
 }  // namespace qcli::commands

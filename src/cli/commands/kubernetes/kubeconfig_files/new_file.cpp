@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/random.h>
+
 #include <cerrno>
+#include <string>
 
 #include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
@@ -46,7 +49,39 @@ std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bo
   return {};
 }
 
+// Twelve letters and digits: 62^12, some 71 bits.
+std::expected<std::string, OsError> random_name_part() {
+  static constexpr std::string_view kAlphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[12];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(OsError{errno});
+    filled += static_cast<std::size_t>(got);
+  }
+  std::string part;
+  // 256 % 62 leaves a slight lean towards the first letters, of no use to anyone guessing.
+  for (const unsigned char byte : bytes) part += kAlphabet[byte % kAlphabet.size()];
+  return part;
+}
+
 }  // namespace
+
+std::expected<std::filesystem::path, OsError> create_unique_file(
+    const std::filesystem::path& directory, std::string_view prefix, std::string_view suffix,
+    std::string_view text, mode_t mode, bool flush, std::optional<FileOwner> owner) {
+  // A name already taken is someone's file, planted or not: draw again, a few times.
+  for (int tries = 0;; ++tries) {
+    auto part = random_name_part();
+    if (!part) return std::unexpected(part.error());
+    std::filesystem::path path = directory / (std::string(prefix) + *part + std::string(suffix));
+    auto created = create_new_file(path, text, mode, flush, owner);
+    if (created) return path;
+    if (created.error().code != EEXIST || tries == 8) return std::unexpected(created.error());
+  }
+}
 
 std::expected<void, OsError> create_new_file(const std::filesystem::path& path,
                                              std::string_view text, mode_t mode, bool flush,

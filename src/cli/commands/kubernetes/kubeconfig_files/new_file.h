@@ -28,6 +28,13 @@ std::expected<void, process::OsError> create_new_file(
     const std::filesystem::path& path, std::string_view text, mode_t mode, bool flush,
     std::optional<FileOwner> owner = std::nullopt);
 
+// `create_new_file` under the name "{prefix}{random}{suffix}" in `directory`, the random part
+// drawn from the system's random source so that nobody can foresee it and stand a file or a link
+// there first; the name taken is the result.
+std::expected<std::filesystem::path, process::OsError> create_unique_file(
+    const std::filesystem::path& directory, std::string_view prefix, std::string_view suffix,
+    std::string_view text, mode_t mode, bool flush, std::optional<FileOwner> owner = std::nullopt);
+
 // Removes `path` and takes it out of the cleanup registry; a failure to remove is ignored.
 void remove_temporary(const std::filesystem::path& path);
 

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_limits.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
@@ -17,13 +19,30 @@ std::string kubeconfig_context_name(std::string_view cluster_name) {
   return fmt::format("quarn:{}", cluster_name);
 }
 
+namespace {
+
+// A document without a cluster or a context would leave the current context naming nothing, and
+// every later kubectl command failing.
+CommandResult<void> check_usable(const kc::KubeConfig& config) {
+  if (config.clusters.empty()) return command_error("Remote kubeconfig has no cluster entry");
+  if (config.contexts.empty()) return command_error("Remote kubeconfig has no context entry");
+  return {};
+}
+
+}  // namespace
+
 boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
     process::SshHost kube_host, std::optional<std::string> identity) {
   auto argv = process::kubeconfig_fetch_arguments(kube_host, identity);
-  const process::Streams streams{process::Input::Empty};
+  const process::Streams streams{.input = process::Input::Empty, .output_limit = kKubeconfigLimit};
   auto finished = co_await process::run_child(std::move(argv), streams);
   if (!finished)
     co_return std::unexpected(os_failure("Failed to execute SSH command", finished.error()));
+  // Cut off past the limit, ssh ends on a broken pipe: the size is the reason to give.
+  if (finished->output.size() > kKubeconfigLimit) {
+    co_return command_error(
+        fmt::format("Remote kubeconfig is larger than {}", kKubeconfigLimitText));
+  }
   if (!finished->status.success()) {
     co_return std::unexpected(
         child_stderr_failure("Failed to fetch kubeconfig via SSH", finished->error.text()));
@@ -33,6 +52,7 @@ boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
     co_return std::unexpected(
         CommandError(config.error().message).context("Failed to parse remote kubeconfig as YAML"));
   }
+  QCLI_CO_TRY(check_usable(*config));
   co_return std::move(*config);
 }
 

@@ -42,6 +42,15 @@ KubeconfigEntrySet entry_set(const kc::ClusterEntry& cluster, const kc::KubeConf
           user_copy(first_named(config.users, name))};
 }
 
+bool same_named(const kc::KubeConfig& left, const kc::KubeConfig& right, std::string_view name) {
+  return same_or_both_missing(first_named(left.clusters, name), first_named(right.clusters, name),
+                              kc::cluster_entry_equal) &&
+         same_or_both_missing(first_named(left.contexts, name), first_named(right.contexts, name),
+                              kc::context_entry_equal) &&
+         same_or_both_missing(first_named(left.users, name), first_named(right.users, name),
+                              kc::user_entry_equal);
+}
+
 }  // namespace
 
 std::optional<std::pair<KubeconfigEntrySet, KubeconfigEntrySet>> find_replaced_entries(
@@ -51,16 +60,15 @@ std::optional<std::pair<KubeconfigEntrySet, KubeconfigEntrySet>> find_replaced_e
   const auto* old_cluster = first_named(local->clusters, context_name);
   const auto* new_cluster = first_named(rewritten.clusters, context_name);
   if (old_cluster == nullptr || new_cluster == nullptr) return std::nullopt;
-  const bool unchanged =
-      kc::cluster_entry_equal(*old_cluster, *new_cluster) &&
-      same_or_both_missing(first_named(local->contexts, context_name),
-                           first_named(rewritten.contexts, context_name),
-                           kc::context_entry_equal) &&
-      same_or_both_missing(first_named(local->users, context_name),
-                           first_named(rewritten.users, context_name), kc::user_entry_equal);
-  if (unchanged) return std::nullopt;
+  if (same_named(*local, rewritten, context_name)) return std::nullopt;
   return std::pair{entry_set(*old_cluster, *local, context_name),
                    entry_set(*new_cluster, rewritten, context_name)};
+}
+
+bool same_named_entries(const std::optional<kc::KubeConfig>& left,
+                        const std::optional<kc::KubeConfig>& right, std::string_view name) {
+  static const kc::KubeConfig kEmpty;
+  return same_named(left ? *left : kEmpty, right ? *right : kEmpty, name);
 }
 
 term::TerminalText replacement_summary(const KubeconfigEntrySet& old_entries,

@@ -25,6 +25,11 @@ std::optional<std::pair<KubeconfigEntrySet, KubeconfigEntrySet>> find_replaced_e
     const std::optional<kubeconfig::KubeConfig>& local, const kubeconfig::KubeConfig& rewritten,
     std::string_view context_name);
 
+// Whether the first cluster, context and user named `name` are the same on both sides (or missing
+// on both): what the user was shown of the file still holds.
+bool same_named_entries(const std::optional<kubeconfig::KubeConfig>& left,
+                        const std::optional<kubeconfig::KubeConfig>& right, std::string_view name);
+
 // Up to four indented lines: the old and new servers, then whether contexts and users change.
 term::TerminalText replacement_summary(const KubeconfigEntrySet& old_entries,
                                        const KubeconfigEntrySet& new_entries);
