@@ -76,7 +76,7 @@ std::expected<std::filesystem::path, OsError> create_unique_file(
   // A name already taken is someone's file, planted or not: draw again, a few times.
   for (int tries = 0;; ++tries) {
     auto part = random_name_part();
-    if (!part) return std::unexpected(part.error());
+    QCLI_TRY(part);
     std::filesystem::path path = directory / (std::string(prefix) + *part + std::string(suffix));
     auto created = create_new_file(path, text, mode, flush, owner);
     if (created) return path;
