@@ -265,6 +265,11 @@ def test_expected_requests_must_be_exactly_the_ones_sent(expected, holds):
     assert (requests_mismatch(SENT, expected) is None) == holds
 
 
+def test_an_expected_request_in_another_form_is_refused():
+    with pytest.raises(TypeError, match="string or a set"):
+        requests_mismatch(SENT, (["GET /v2/projects"], "GET /v2/instances?project=p1"))
+
+
 def test_expected_requests_are_checked_against_the_live_log(fake):
     fake.request("GET", "/v2/projects")
     fake.request("GET", "/v2/instances?project=proj_a")

@@ -249,10 +249,10 @@ class CommandParser {
 
   std::expected<MatchedArgs, ParseStop> enter(const Command& sub) {
     auto child = parse_subcommand(command_, sub, words_.subspan(next_));
-    if (!child) return child;
+    QCLI_TRY(child);
     entered_subcommand_ = true;
     auto own = finish();
-    if (!own) return own;
+    QCLI_TRY(own);
     own->subcommand_name = sub.name;
     own->subcommand = std::make_unique<MatchedArgs>(std::move(*child));
     return own;

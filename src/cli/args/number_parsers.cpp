@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/try.h"
 #include "cli/args/value_parsers.h"
 
 namespace qcli::args {
@@ -107,7 +108,7 @@ std::expected<double, std::string> parse_float(std::string_view text) {
     magnitude = std::numeric_limits<double>::quiet_NaN();
   } else if (is_decimal_literal(body)) {
     auto converted = convert_decimal(body);
-    if (!converted) return converted;
+    QCLI_TRY(converted);
     magnitude = *converted;
   } else {
     return std::unexpected(std::string("invalid float literal"));
@@ -124,7 +125,7 @@ std::expected<double, std::string> parse_price(std::string_view text) {
 
 std::expected<double, std::string> parse_price_limit(std::string_view text) {
   auto price = parse_price(text);
-  if (!price) return price;
+  QCLI_TRY(price);
   if (!std::isfinite(*price) || *price < 0) {
     return std::unexpected(std::string("price must be a finite number of at least 0"));
   }

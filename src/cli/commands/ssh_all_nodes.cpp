@@ -96,10 +96,9 @@ api::Task<void> wait_for_every_node(const Hosts& hosts) {
 // only whole copy of the output there is.
 CommandResult<void> print_node_outcome(const NodeOutcome& outcome) {
   if (!outcome) return command_error(outcome.error().describe());
-  auto written =
+  QCLI_TRY(
       output::write_node_lines(outcome->node, outcome->output.blocks(),
-                               [](std::string_view piece) { return term::write_bytes(1, piece); });
-  if (!written) return written;
+                               [](std::string_view piece) { return term::write_bytes(1, piece); }));
   return output::write_node_lines(
       outcome->node, outcome->error.blocks(),
       [](std::string_view piece) { return term::write_bytes(2, piece); });
@@ -113,16 +112,12 @@ api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidIns
   auto hosts = node_hosts(found);
   QCLI_CO_TRY(hosts);
   if (!args.no_wait && !args.show) {
-    auto answered = co_await wait_for_every_node(*hosts);
-    if (!answered) co_return answered;
+    QCLI_CO_TRY(co_await wait_for_every_node(*hosts));
   }
   if (args.show) co_return term::write_stdout(shown_node_lines(*hosts, args.command));
 
-  if (auto written = term::write_stdout(
-          term::format("Running command on {} node(s) in parallel: {}\n", hosts->size(), command));
-      !written) {
-    co_return written;
-  }
+  QCLI_CO_TRY(term::write_stdout(
+      term::format("Running command on {} node(s) in parallel: {}\n", hosts->size(), command)));
   std::vector<api::Task<NodeOutcome>> tasks;
   for (std::size_t node = 0; node < hosts->size(); ++node) {
     if (auto task = spawn_node_command(node, (*hosts)[node], args.command))
@@ -131,7 +126,7 @@ api::Task<void> run_on_all_nodes(const args::SshArgs& args, const lookup::BidIns
   auto outcomes = co_await api::join_all(std::move(tasks));
   if (!outcomes) co_return std::unexpected(std::move(outcomes.error()).context("Task join error"));
   for (const NodeOutcome& outcome : *outcomes) {
-    if (auto printed = print_node_outcome(outcome); !printed) co_return printed;
+    QCLI_CO_TRY(print_node_outcome(outcome));
   }
   co_return CommandResult<void>{};
 }

@@ -76,7 +76,7 @@ CommandResult<void> exec_ssh_to_instance(const std::optional<process::SshHost>& 
   const term::TerminalText line =
       count > 1 ? term::format("Connecting to {} (node {}/{})...\n", target, index, count)
                 : term::format("Connecting to {}...\n", target);
-  if (auto written = term::write_stdout(line); !written) return written;
+  QCLI_TRY(term::write_stdout(line));
   return become_ssh(argv);
 }
 
@@ -88,7 +88,7 @@ CommandResult<void> exec_ssh_command_on_instance(const std::optional<process::Ss
   if (show) return term::write_stdout(shown_node_line(index, argv));
   const term::TerminalText line =
       term::format("[node-{}] Running: {}\n", index, command_text(words));
-  if (auto written = term::write_stdout(line); !written) return written;
+  QCLI_TRY(term::write_stdout(line));
   return become_ssh(argv);
 }
 

@@ -92,7 +92,7 @@ class EndedView {
 asio::awaitable<OsResult<ExitStatus>> reap(ChildExit& child, Descriptor& ended) {
   for (;;) {
     auto status = child.try_reap();
-    if (!status) co_return std::unexpected(status.error());
+    QCLI_CO_TRY(status);
     if (*status) co_return **status;
     auto [ec] =
         co_await ended.async_wait(Descriptor::wait_read, asio::as_tuple(asio::use_awaitable));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/close_on_exec.h"
+#include "base/try.h"
 
 // macOS gives a loaded library (this module) no `environ` to link against: there it is
 // `*_NSGetEnviron()`, from <crt_externs.h>. Not tried here.
@@ -147,7 +148,7 @@ OsResult<SpawnedChild> spawn_child(const std::vector<std::string>& argv, Streams
   // Taken before the child starts: a child once started can always be awaited, never killed for
   // want of a descriptor.
   auto reserved = reserve_watch();
-  if (!reserved) return std::unexpected(reserved.error());
+  QCLI_TRY(reserved);
 
   DefaultSignals signals;
   std::vector<char*> pointers = argument_pointers(argv);

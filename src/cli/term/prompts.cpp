@@ -21,7 +21,7 @@ asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanva
                                            PromptModel& model) {
   auto size = terminal.size();
   auto shown = model.frame(size.rows);
-  if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
+  QCLI_CO_TRY(terminal.write(canvas.draw(shown, size.columns)));
   while (true) {
     auto keys = co_await terminal.read_keys();
     QCLI_CO_TRY(keys);
@@ -34,7 +34,7 @@ asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanva
     auto frame = model.frame(size.rows);
     if (frame == shown) continue;
     shown = std::move(frame);
-    if (auto drawn = terminal.write(canvas.draw(shown, size.columns)); !drawn) co_return drawn;
+    QCLI_CO_TRY(terminal.write(canvas.draw(shown, size.columns)));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/try.h"
 #include "client/http/curl_handles.h"
 
 namespace qcli::client::http {
@@ -47,7 +48,7 @@ std::expected<void, TransportError> check_url(const HttpRequest& request) {
 }  // namespace
 
 std::expected<void, TransportError> check_request(const HttpRequest& request) {
-  if (auto url = check_url(request); !url) return url;
+  QCLI_TRY(check_url(request));
   for (const auto& header : request.headers) {
     if (!valid_header_value(header.value)) {
       return builder_error(request, "invalid value for header " + header.name);

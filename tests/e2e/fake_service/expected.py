@@ -20,6 +20,9 @@ def group_sizes(expected):
 
 def requests_mismatch(log, expected):
     """None when the log holds exactly the expected requests, else a text showing both lists."""
+    for item in expected:
+        if not isinstance(item, (str, set, frozenset)):
+            raise TypeError(f"an expected request is a string or a set of them, not {item!r}")
     sent = [request_line(entry) for entry in log]
     matches = len(sent) == sum(group_sizes(expected))
     start = 0

@@ -75,14 +75,11 @@ api::Task<void> cancel_each(const ApiSettings& settings, std::span<const BidMode
   std::size_t cancelled = 0;
   for (const BidModel& bid : targets) {
     const std::string name = bid.name;
-    if (auto written = term::write_stdout(term::format("Cancelling '{}'...\n", name)); !written) {
-      co_return written;
-    }
+    QCLI_CO_TRY(term::write_stdout(term::format("Cancelling '{}'...\n", name)));
     auto outcome = co_await api::cancel_bid(settings, bid.fid);
-    auto written = outcome ? term::write_stdout(term::format("  Cancelled '{}'\n", name))
-                           : term::write_stderr(term::format("  Failed to cancel '{}': {}\n", name,
-                                                             outcome.error().message()));
-    if (!written) co_return written;
+    QCLI_CO_TRY(outcome ? term::write_stdout(term::format("  Cancelled '{}'\n", name))
+                        : term::write_stderr(term::format("  Failed to cancel '{}': {}\n", name,
+                                                          outcome.error().message())));
     if (outcome) ++cancelled;
   }
   co_return term::write_stdout(term::format("\nDone. Cancelled {} bid(s).\n", cancelled));
@@ -125,7 +122,7 @@ api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bo
   term::TerminalText listing = term::format("\n{}\n", selection.heading);
   for (const BidModel& bid : *bids) listing += bid_summary_line(bid);
   listing += term::Literal("\n");
-  if (auto written = term::write_stdout(listing); !written) co_return written;
+  QCLI_CO_TRY(term::write_stdout(listing));
   if (!yes) {
     auto go_on = co_await confirmed(selection.question(bids->size()));
     QCLI_CO_TRY(go_on);
@@ -136,20 +133,14 @@ api::Task<void> cancel_in_bulk(ApiSettings settings, BulkSelection selection, bo
 
 api::Task<void> cancel_one(ApiSettings settings, BidModel bid, bool yes) {
   const std::string name = bid.name;
-  if (auto written =
-          term::write_stdout(term::format("\nBid to delete:\n{}\n", bid_detail_block(bid)));
-      !written) {
-    co_return written;
-  }
+  QCLI_CO_TRY(term::write_stdout(term::format("\nBid to delete:\n{}\n", bid_detail_block(bid))));
   if (!yes) {
     auto go_on = co_await confirmed(term::format("Cancel bid '{}'?", name));
     QCLI_CO_TRY(go_on);
     if (!*go_on) co_return term::write_stdout("Cancelled.\n");
   }
-  if (auto written = term::write_stdout(term::format("Cancelling bid '{}'...\n", name)); !written) {
-    co_return written;
-  }
-  if (auto outcome = co_await api::cancel_bid(settings, bid.fid); !outcome) co_return outcome;
+  QCLI_CO_TRY(term::write_stdout(term::format("Cancelling bid '{}'...\n", name)));
+  QCLI_CO_TRY(co_await api::cancel_bid(settings, bid.fid));
   co_return term::write_stdout(term::format("Bid '{}' cancelled successfully.\n", name));
 }
 

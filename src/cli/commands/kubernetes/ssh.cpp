@@ -120,9 +120,7 @@ api::Task<void> k8s_ssh_command(args::K8sSshArgs args) {
   QCLI_CO_TRY(identity);
 
   if (args.show) co_return term::write_stdout(show_line(*host, *identity, args.command));
-  if (auto written = term::write_stdout(announce_line(*cluster, args.command)); !written) {
-    co_return written;
-  }
+  QCLI_CO_TRY(term::write_stdout(announce_line(*cluster, args.command)));
   const auto argv = process::cluster_ssh_arguments(*host, *identity, args.command);
   co_return std::unexpected(ssh_exec_error(process::replace_process_with(argv)));
 }

@@ -66,7 +66,7 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
 
 // A failing check is a warning: the kubeconfig is written by then.
 api::Task<void> validate(std::string context_name) {
-  if (auto written = write_stdout("Validating kubeconfig...\n"); !written) co_return written;
+  QCLI_CO_TRY(write_stdout("Validating kubeconfig...\n"));
   auto valid = co_await validate_kubeconfig_with_kubectl(std::move(context_name));
   if (valid) co_return write_stdout("Kubeconfig validated successfully.\n");
   co_return term::write_stderr(term::format(
@@ -139,7 +139,7 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   const term::TerminalText fetching =
       term::format("Fetching kubeconfig from cluster '{}' ({})...\n", target->cluster.name,
                    target->kube_host.text());
-  if (auto written = write_stdout(fetching); !written) co_return written;
+  QCLI_CO_TRY(write_stdout(fetching));
   auto fetched = co_await fetch_and_read(*target, std::move(*identity), *path);
   QCLI_CO_TRY(fetched);
   auto rewritten = rewrite_remote_kubeconfig(std::move(fetched->remote), target->cluster.name,
@@ -157,7 +157,7 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
                           !args.no_backup};
   QCLI_CO_TRY(co_await update_under_lock(std::move(update)));
   if (!args.skip_validation) {
-    if (auto checked = co_await validate(context_name); !checked) co_return checked;
+    QCLI_CO_TRY(co_await validate(context_name));
   }
   co_return write_stdout(
       term::format("\nTo use this context:\n  kubectl config use-context {}\n", context_name));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "base/try.h"
 #include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
@@ -44,7 +45,7 @@ std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bo
   give_to(fd, owner);
   // After the change of owner, which clears the set-user and set-group bits.
   if (::fchmod(fd, mode) != 0) return std::unexpected(OsError{errno});
-  if (auto written = write_whole(fd, text); !written) return written;
+  QCLI_TRY(write_whole(fd, text));
   if (flush && ::fsync(fd) != 0) return std::unexpected(OsError{errno});
   return {};
 }
@@ -75,7 +76,7 @@ std::expected<std::filesystem::path, OsError> create_unique_file(
   // A name already taken is someone's file, planted or not: draw again, a few times.
   for (int tries = 0;; ++tries) {
     auto part = random_name_part();
-    if (!part) return std::unexpected(part.error());
+    QCLI_TRY(part);
     std::filesystem::path path = directory / (std::string(prefix) + *part + std::string(suffix));
     auto created = create_new_file(path, text, mode, flush, owner);
     if (created) return path;
