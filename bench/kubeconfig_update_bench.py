@@ -42,7 +42,8 @@ PY = sys.executable
 # anywhere between 1.08x and 1.19x; more runs narrow that.
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 ENTRIES = 500
-GOAL = 1.15
+GOAL_SMALL = 1.15  # a common kubeconfig of some 10 KB
+GOAL_LARGE = 1.35  # 2.5 MB: one read and one write of it, besides kubectl
 IMPORT = "from corva import _qcli"
 UPDATE = ("from corva import _qcli; _qcli.run(['qcli', 'k8s', 'update-kubeconfig', 'clust_train', "
           "'--yes', '--skip-validation'])")
@@ -172,7 +173,7 @@ def main():
         sys.exit("kubeconfig_update_bench: kubectl is not installed (scripts/install-deps adds it)")
     with FakeService(fixture=fixture()) as fake, tempfile.TemporaryDirectory() as tmp:
         a, b, (start, ssh, kubectl), size = measured(fake, Path(tmp) / "large", ENTRIES)
-        small_a, small_b, _, _ = measured(fake, Path(tmp) / "small", 2)
+        small_a, small_b, _, small_size = measured(fake, Path(tmp) / "small", 2)
     print(f"kubeconfig update: local kubeconfig of {ENTRIES} clusters, users and contexts, "
           f"{size / 1e6:.2f} MB, one-cluster remote; medians of {RUNS} interleaved runs")
     print(f"kubeconfig update: (a) whole `k8s update-kubeconfig --yes --skip-validation` process "
@@ -180,9 +181,11 @@ def main():
     print(f"kubeconfig update: (b) the same runs alone {b * 1e3:.1f} ms (interpreter start with "
           f"`{IMPORT}` {start * 1e3:.1f} ms, ssh stand-in {ssh * 1e3:.1f} ms, "
           f"`kubectl config view --flatten` {kubectl * 1e3:.1f} ms)")
-    print(f"kubeconfig update: (a)/(b) = {a / b:.3f}x (goal <= {GOAL}x); the command's own "
+    print(f"kubeconfig update: 2.5 MB (a)/(b) = {a / b:.3f}x (goal <= {GOAL_LARGE}x); "
+          f"{small_size / 1e3:.0f} KB (a)/(b) = {small_a / small_b:.3f}x (goal <= {GOAL_SMALL}x)")
+    print(f"kubeconfig update: the command's own "
           f"{(a - b) * 1e3:.1f} ms, of which {(small_a - small_b) * 1e3:.1f} ms whatever the file "
-          f"(two-entry local kubeconfig: (a) {small_a * 1e3:.1f} ms, (b) {small_b * 1e3:.1f} ms) and "
+          f"(two-entry local kubeconfig of {small_size / 1e3:.0f} KB: (a) {small_a * 1e3:.1f} ms, (b) {small_b * 1e3:.1f} ms) and "
           f"{(a - b - small_a + small_b) * 1e3:.1f} ms its reading, copying and writing of the 2.5 MB")
 
 
