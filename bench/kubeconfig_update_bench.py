@@ -47,6 +47,9 @@ GOAL_LARGE = 1.35  # 2.5 MB: one read and one write of it, besides kubectl
 IMPORT = "from corva import _qcli"
 UPDATE = ("from corva import _qcli; _qcli.run(['qcli', 'k8s', 'update-kubeconfig', 'clust_train', "
           "'--yes', '--skip-validation'])")
+# A command that opens the same libraries and makes the same kind of service round trips, but has no
+# kubeconfig: what any command pays before its own work.
+INFO = "from corva import _qcli; _qcli.run(['qcli', 'k8s', 'info', 'clust_train'])"
 
 def pem_data(rng, label, size):
     """Base64 of a PEM block of `size` random bytes, as kubeconfigs carry certificates and keys."""
@@ -156,24 +159,26 @@ def children_seconds(site):
 
 
 def measured(fake, root, entries):
-    """Medians of (a), of (b) and of the three parts of (b), runs interleaved."""
+    """Medians of (a), of (b), of the three parts of (b) and of `k8s info`, runs interleaved."""
     root.mkdir()
     site = Site(root, fake, entries)
     site.capture_renamed()
-    whole, alone = [], []
+    whole, alone, info = [], [], []
     for _ in range(RUNS):
         whole.append(command_seconds(site))
         alone.append(children_seconds(site))
+        info.append(seconds([PY, "-c", INFO], site.env))
     parts = [statistics.median(run[i] for run in alone) for i in range(3)]
-    return statistics.median(whole), statistics.median(sum(run) for run in alone), parts, len(site.local)
+    return (statistics.median(whole), statistics.median(sum(run) for run in alone), parts,
+            len(site.local), statistics.median(info))
 
 
 def main():
     if shutil.which("kubectl") is None:
         sys.exit("kubeconfig_update_bench: kubectl is not installed (scripts/install-deps adds it)")
     with FakeService(fixture=fixture()) as fake, tempfile.TemporaryDirectory() as tmp:
-        a, b, (start, ssh, kubectl), size = measured(fake, Path(tmp) / "large", ENTRIES)
-        small_a, small_b, _, small_size = measured(fake, Path(tmp) / "small", 2)
+        a, b, (start, ssh, kubectl), size, _ = measured(fake, Path(tmp) / "large", ENTRIES)
+        small_a, small_b, (small_start, *_), small_size, info = measured(fake, Path(tmp) / "small", 2)
     print(f"kubeconfig update: local kubeconfig of {ENTRIES} clusters, users and contexts, "
           f"{size / 1e6:.2f} MB, one-cluster remote; medians of {RUNS} interleaved runs")
     print(f"kubeconfig update: (a) whole `k8s update-kubeconfig --yes --skip-validation` process "
@@ -187,6 +192,11 @@ def main():
           f"{(a - b) * 1e3:.1f} ms, of which {(small_a - small_b) * 1e3:.1f} ms whatever the file "
           f"(two-entry local kubeconfig of {small_size / 1e3:.0f} KB: (a) {small_a * 1e3:.1f} ms, (b) {small_b * 1e3:.1f} ms) and "
           f"{(a - b - small_a + small_b) * 1e3:.1f} ms its reading, copying and writing of the 2.5 MB")
+    fixed = info - small_start
+    print(f"kubeconfig update: of the {(small_a - small_b) * 1e3:.1f} ms at {small_size / 1e3:.0f} KB, "
+          f"{fixed * 1e3:.1f} ms is what any command pays (`k8s info`, which opens the same libraries "
+          f"and asks the service as much, {info * 1e3:.1f} ms, less the interpreter start) and "
+          f"{(small_a - small_b - fixed) * 1e3:.1f} ms the update's own")
 
 
 if __name__ == "__main__":
