@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
+#include "cli/output/map_each.h"
+
 namespace qcli::output {
 
 using client::models::InstanceStatus;
 
 std::vector<std::string> names_for_fids(std::span<const std::string> fids, const NameMap& names) {
-  std::vector<std::string> out;
-  out.reserve(fids.size());
-  for (const auto& fid : fids) {
+  return map_each(fids, [&](const std::string& fid) {
     const auto found = names.find(fid);
-    out.push_back(found == names.end() ? "unknown" : found->second);
-  }
-  return out;
+    return found == names.end() ? std::string("unknown") : found->second;
+  });
 }
 
 NameMap project_names(std::span<const client::models::ProjectModel> projects) {
