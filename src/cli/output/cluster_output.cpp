@@ -16,12 +16,6 @@ using client::models::KubernetesClusterModel;
 using client::models::KubernetesClusterStatus;
 using term::TerminalText;
 
-NameMap key_name_map(std::span<const client::models::NewSshKeyModel> keys) {
-  NameMap names;
-  for (const auto& key : keys) names.insert_or_assign(key.fid, key.name);
-  return names;
-}
-
 std::vector<fetched::InstanceEntry> cluster_instances(const KubernetesClusterModel& cluster,
                                                       std::span<const fetched::InstanceEntry> all) {
   const FidSet listed(cluster.instances.begin(), cluster.instances.end());
@@ -145,7 +139,7 @@ ClusterDetail cluster_detail(KubernetesClusterModel cluster,
                              std::span<const client::models::NewSshKeyModel> keys,
                              std::span<const fetched::InstanceEntry> instances) {
   ClusterDetail detail;
-  detail.key_names = key_name_map(keys);
+  detail.key_names = names_by_fid(keys);
   detail.instances = cluster_instances(cluster, instances);
   detail.active = static_cast<std::size_t>(std::ranges::count_if(
       detail.instances, [](const auto& entry) { return is_active(entry.instance.status); }));

@@ -15,12 +15,6 @@ std::vector<std::string> names_for_fids(std::span<const std::string> fids, const
   });
 }
 
-NameMap project_names(std::span<const client::models::ProjectModel> projects) {
-  NameMap names;
-  for (const auto& project : projects) names.insert_or_assign(project.fid, project.name);
-  return names;
-}
-
 bool is_active(InstanceStatus status) {
   return status <= InstanceStatus::StatusRunning;
 }
