@@ -10,7 +10,6 @@ with the number of the client connection that carried it and the protocol it use
 
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import tempfile
@@ -18,6 +17,8 @@ import time
 from collections import namedtuple
 from pathlib import Path
 from urllib.parse import urlsplit
+
+from fake_service.child import StartedForTest, end_child
 
 START_SECONDS = 10
 STOP_SECONDS = 5
@@ -81,7 +82,7 @@ def accepting(port):
         return False
 
 
-class NginxFront:
+class NginxFront(StartedForTest):
     """nginx proxying to `upstream_url`; a context manager that starts and stops it. `http2=False` serves
     HTTP/1.1 alone over TLS; `streams` is the HTTP/2 streams a connection may carry at once."""
 
@@ -93,13 +94,6 @@ class NginxFront:
         self.https_url = self.http_url = None
         self._process = None
         self._scratch = None
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc_info):
-        self.stop()
 
     @property
     def prefix(self):
@@ -144,15 +138,8 @@ class NginxFront:
         return False
 
     def _end(self):
-        if self._process is None:
-            return
-        if self._process.poll() is None:
-            self._process.send_signal(signal.SIGTERM)
-            try:
-                self._process.wait(STOP_SECONDS)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        if self._process is not None:
+            end_child(self._process, STOP_SECONDS)
         self._process = None
 
     def stop(self):

@@ -79,14 +79,25 @@ class RecordReader {
   }
 
  private:
-  Status cluster_entry(YamlNodeId id, ClusterEntry& out) const {
-    auto values = split_keys(id, "a cluster entry", kClusterEntryKeys, nullptr);
+  // An entry of a list: its name and the one value it names, both required; the value read by
+  // `read_value`.
+  template <class Value>
+  Status named_entry(YamlNodeId id, std::string_view record,
+                     const std::array<std::string_view, 2>& keys, std::string& name_out,
+                     Value& value_out,
+                     Status (RecordReader::*read_value)(YamlNodeId, Value&) const) const {
+    auto values = split_keys(id, record, keys, nullptr);
     QCLI_TRY(values);
-    const auto& [name, cluster] = *values;
-    Status status = required_text(id, name, kClusterEntryKeys[0], out.name);
-    if (status) status = required(id, cluster, kClusterEntryKeys[1]);
-    if (status) status = cluster_data(*cluster, out.cluster);
+    const auto& [name, value] = *values;
+    Status status = required_text(id, name, keys[0], name_out);
+    if (status) status = required(id, value, keys[1]);
+    if (status) status = (this->*read_value)(*value, value_out);
     return status;
+  }
+
+  Status cluster_entry(YamlNodeId id, ClusterEntry& out) const {
+    return named_entry(id, "a cluster entry", kClusterEntryKeys, out.name, out.cluster,
+                       &RecordReader::cluster_data);
   }
 
   Status cluster_data(YamlNodeId id, ClusterData& out) const {
@@ -102,13 +113,8 @@ class RecordReader {
   }
 
   Status context_entry(YamlNodeId id, ContextEntry& out) const {
-    auto values = split_keys(id, "a context entry", kContextEntryKeys, nullptr);
-    QCLI_TRY(values);
-    const auto& [name, context] = *values;
-    Status status = required_text(id, name, kContextEntryKeys[0], out.name);
-    if (status) status = required(id, context, kContextEntryKeys[1]);
-    if (status) status = context_data(*context, out.context);
-    return status;
+    return named_entry(id, "a context entry", kContextEntryKeys, out.name, out.context,
+                       &RecordReader::context_data);
   }
 
   Status context_data(YamlNodeId id, ContextData& out) const {
@@ -122,15 +128,15 @@ class RecordReader {
   }
 
   Status user_entry(YamlNodeId id, UserEntry& out) const {
-    auto values = split_keys(id, "a user entry", kUserEntryKeys, nullptr);
-    QCLI_TRY(values);
-    const auto& [name, user] = *values;
-    Status status = required_text(id, name, kUserEntryKeys[0], out.name);
-    if (status) status = required(id, user, kUserEntryKeys[1]);
-    if (!status) return status;
-    auto value = read_yaml_value(document_, *user);
+    return named_entry(id, "a user entry", kUserEntryKeys, out.name, out.user,
+                       &RecordReader::any_value);
+  }
+
+  // Whatever the node holds, carried unchanged.
+  Status any_value(YamlNodeId id, YamlValue& out) const {
+    auto value = read_yaml_value(document_, id);
     QCLI_TRY(value);
-    out.user = std::move(*value);
+    out = std::move(*value);
     return {};
   }
 

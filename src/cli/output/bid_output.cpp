@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "cli/output/instance_output.h"
+#include "cli/output/map_each.h"
 #include "cli/util/age.h"
 #include "cli/util/colours.h"
 
@@ -104,43 +105,34 @@ std::vector<BidTableRow> bid_table_rows(std::span<const BidModel> bids,
                                         const fetched::InstanceTypeMap& types,
                                         const NameMap& creators,
                                         std::chrono::system_clock::time_point now) {
-  std::vector<BidTableRow> rows;
-  rows.reserve(bids.size());
-  for (const auto& bid : bids) {
+  return map_each(bids, [&](const BidModel& bid) {
     const auto type = types.find(bid.instance_type);
     const auto creator = creators.find(bid.created_by);
-    rows.push_back(
-        {.name = term::shown(bid.name),
-         .instance_type =
-             type == types.end() ? TerminalText("Unknown") : term::shown(type->second.name),
-         .region = term::shown(bid.region.value_or("-")),
-         .status = colour_bid_status(bid.status),
-         .instances = term::format("{}/{}", bid.instances.size(), bid.instance_quantity),
-         .created_by = term::shown(creator == creators.end() ? bid.created_by : creator->second),
-         .age = term::shown(util::format_age_at(bid.created_at, now))});
-  }
-  return rows;
+    return BidTableRow{
+        .name = term::shown(bid.name),
+        .instance_type =
+            type == types.end() ? TerminalText("Unknown") : term::shown(type->second.name),
+        .region = term::shown(bid.region.value_or("-")),
+        .status = colour_bid_status(bid.status),
+        .instances = term::format("{}/{}", bid.instances.size(), bid.instance_quantity),
+        .created_by = term::shown(creator == creators.end() ? bid.created_by : creator->second),
+        .age = term::shown(util::format_age_at(bid.created_at, now))};
+  });
 }
 
 std::vector<TerminalText> bid_choice_items(std::span<const BidModel> bids) {
-  std::vector<TerminalText> lines;
-  lines.reserve(bids.size());
-  for (const auto& bid : bids) {
-    lines.push_back(term::format("{} (project: {}, region: {}, status: {})", bid.name, bid.project,
-                                 bid.region.value_or("unknown"), bid_status_text(bid.status)));
-  }
-  return lines;
+  return map_each(bids, [](const BidModel& bid) {
+    return term::format("{} (project: {}, region: {}, status: {})", bid.name, bid.project,
+                        bid.region.value_or("unknown"), bid_status_text(bid.status));
+  });
 }
 
 std::vector<TerminalText> bid_lines(std::span<const BidModel> bids) {
-  std::vector<TerminalText> lines;
-  lines.reserve(bids.size());
-  for (const auto& bid : bids) {
-    lines.push_back(term::format("{} | {} | {} | {} | {}/{}", bid.name, bid.instance_type,
-                                 bid.region.value_or("-"), bid_status_text(bid.status),
-                                 bid.instances.size(), bid.instance_quantity));
-  }
-  return lines;
+  return map_each(bids, [](const BidModel& bid) {
+    return term::format("{} | {} | {} | {} | {}/{}", bid.name, bid.instance_type,
+                        bid.region.value_or("-"), bid_status_text(bid.status), bid.instances.size(),
+                        bid.instance_quantity);
+  });
 }
 
 nlohmann::json bid_json_object(const BidModel& bid, const NameMap& creators) {
@@ -172,10 +164,7 @@ TerminalText bid_detail_text(const BidModel& bid, std::span<const fetched::Insta
                              std::chrono::system_clock::time_point now) {
   TerminalText out = term::format("\nBid: {}\n{}\n", bid.name, std::string(40, '='));
   bid_fields(out, bid, now);
-  if (!instances.empty()) {
-    out += term::Literal("\nInstances:\n");
-    out += term::render_rows(instance_table_rows(instances));
-  }
+  out += instances_section(instances);
   out += term::Literal("\n");
   return out;
 }

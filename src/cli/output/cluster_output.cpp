@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/output/instance_output.h"
+#include "cli/output/map_each.h"
 #include "cli/util/age.h"
 #include "cli/util/colours.h"
 
@@ -14,20 +15,6 @@ using client::models::cluster_status_text;
 using client::models::KubernetesClusterModel;
 using client::models::KubernetesClusterStatus;
 using term::TerminalText;
-
-template <class Line>
-std::vector<TerminalText> each_line(ClusterList clusters, Line line) {
-  std::vector<TerminalText> lines;
-  lines.reserve(clusters.size());
-  for (const auto& cluster : clusters) lines.push_back(line(cluster));
-  return lines;
-}
-
-NameMap key_name_map(std::span<const client::models::NewSshKeyModel> keys) {
-  NameMap names;
-  for (const auto& key : keys) names.insert_or_assign(key.fid, key.name);
-  return names;
-}
 
 std::vector<fetched::InstanceEntry> cluster_instances(const KubernetesClusterModel& cluster,
                                                       std::span<const fetched::InstanceEntry> all) {
@@ -53,10 +40,7 @@ TerminalText joined_key_names(const ClusterDetail& detail) {
 }
 
 void add_sections(TerminalText& out, const ClusterDetail& detail) {
-  if (!detail.instances.empty()) {
-    out += term::Literal("\nInstances:\n");
-    out += term::render_rows(instance_table_rows(detail.instances));
-  }
+  out += instances_section(detail.instances);
   const auto& join = detail.cluster.join_command;
   if (join && !join->empty()) out += term::format("\nJoin Command:\n  {}\n", *join);
   out += term::Literal("\n");
@@ -74,36 +58,33 @@ TerminalText colour_cluster_status(KubernetesClusterStatus status) {
 std::vector<ClusterTableRow> cluster_table_rows(ClusterList clusters, const NameMap& project_names,
                                                 const FidSet& active,
                                                 std::chrono::system_clock::time_point now) {
-  std::vector<ClusterTableRow> rows;
-  rows.reserve(clusters.size());
-  for (const auto& cluster : clusters) {
+  return map_each(clusters, [&](const KubernetesClusterModel& cluster) {
     const auto project = project_names.find(cluster.project);
-    rows.push_back(
-        {.name = term::shown(cluster.name),
-         .project = term::shown(project == project_names.end() ? "unknown" : project->second),
-         .region = term::shown(cluster.region),
-         .status = colour_cluster_status(cluster.status),
-         .active = term::format("{}", active_instance_count(cluster, active)),
-         .age = term::shown(util::format_age_at(cluster.created_at, now))});
-  }
-  return rows;
+    return ClusterTableRow{
+        .name = term::shown(cluster.name),
+        .project = term::shown(project == project_names.end() ? "unknown" : project->second),
+        .region = term::shown(cluster.region),
+        .status = colour_cluster_status(cluster.status),
+        .active = term::format("{}", active_instance_count(cluster, active)),
+        .age = term::shown(util::format_age_at(cluster.created_at, now))};
+  });
 }
 
 std::vector<TerminalText> cluster_choice_items(ClusterList clusters) {
-  return each_line(clusters, [](const KubernetesClusterModel& c) {
+  return map_each(clusters, [](const KubernetesClusterModel& c) {
     return term::format("{} ({}, {})", c.name, c.region, c.fid);
   });
 }
 
 std::vector<TerminalText> cluster_status_items(ClusterList clusters) {
-  return each_line(clusters, [](const KubernetesClusterModel& c) {
+  return map_each(clusters, [](const KubernetesClusterModel& c) {
     return term::format("{} | {} | {} | {}", c.name, c.region, cluster_status_text(c.status),
                         c.kube_host.value_or("-"));
   });
 }
 
 std::vector<TerminalText> cluster_picker_lines(ClusterList clusters, const NameMap& project_names) {
-  return each_line(clusters, [&](const KubernetesClusterModel& c) {
+  return map_each(clusters, [&](const KubernetesClusterModel& c) {
     const auto project = project_names.find(c.project);
     return term::format("{} | {} | {} | {} | {}", c.name,
                         project == project_names.end() ? "?" : project->second, c.region,
@@ -112,7 +93,7 @@ std::vector<TerminalText> cluster_picker_lines(ClusterList clusters, const NameM
 }
 
 std::vector<TerminalText> cluster_info_lines(ClusterList clusters) {
-  return each_line(clusters, [](const KubernetesClusterModel& c) {
+  return map_each(clusters, [](const KubernetesClusterModel& c) {
     return term::format("{} | {} | {} | {} instances", c.name, c.region,
                         cluster_status_text(c.status), c.instances.size());
   });
@@ -158,7 +139,7 @@ ClusterDetail cluster_detail(KubernetesClusterModel cluster,
                              std::span<const client::models::NewSshKeyModel> keys,
                              std::span<const fetched::InstanceEntry> instances) {
   ClusterDetail detail;
-  detail.key_names = key_name_map(keys);
+  detail.key_names = names_by_fid(keys);
   detail.instances = cluster_instances(cluster, instances);
   detail.active = static_cast<std::size_t>(std::ranges::count_if(
       detail.instances, [](const auto& entry) { return is_active(entry.instance.status); }));

@@ -2,24 +2,17 @@
 
 #include <algorithm>
 
+#include "cli/output/map_each.h"
+
 namespace qcli::output {
 
 using client::models::InstanceStatus;
 
 std::vector<std::string> names_for_fids(std::span<const std::string> fids, const NameMap& names) {
-  std::vector<std::string> out;
-  out.reserve(fids.size());
-  for (const auto& fid : fids) {
+  return map_each(fids, [&](const std::string& fid) {
     const auto found = names.find(fid);
-    out.push_back(found == names.end() ? "unknown" : found->second);
-  }
-  return out;
-}
-
-NameMap project_names(std::span<const client::models::ProjectModel> projects) {
-  NameMap names;
-  for (const auto& project : projects) names.insert_or_assign(project.fid, project.name);
-  return names;
+    return found == names.end() ? std::string("unknown") : found->second;
+  });
 }
 
 bool is_active(InstanceStatus status) {

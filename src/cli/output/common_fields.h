@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -14,7 +15,6 @@
 
 #include "cli/fetched/records.h"
 #include "client/models/kubernetes_cluster_model.h"
-#include "client/models/project_model.h"
 #include "client/models/statuses.h"
 
 namespace qcli::output {
@@ -26,8 +26,13 @@ using FidSet = std::unordered_set<std::string>;
 // The name `names` holds for each FID, "unknown" where it holds none; one per FID, in order.
 std::vector<std::string> names_for_fids(std::span<const std::string> fids, const NameMap& names);
 
-// Project FID to project name; of two projects with one FID the later is kept.
-NameMap project_names(std::span<const client::models::ProjectModel> projects);
+// FID to name of each record (projects, SSH keys); of two records with one FID the later is kept.
+template <std::ranges::range Records>
+NameMap names_by_fid(const Records& records) {
+  NameMap names;
+  for (const auto& record : records) names.insert_or_assign(record.fid, record.name);
+  return names;
+}
 
 // New, confirmed, scheduled, initializing, starting or running.
 bool is_active(client::models::InstanceStatus status);

@@ -23,6 +23,11 @@ std::vector<InstanceTableRow> instance_table_rows(std::span<const fetched::Insta
   return rows;
 }
 
+term::TerminalText instances_section(std::span<const fetched::InstanceEntry> entries) {
+  if (entries.empty()) return {};
+  return term::Literal("\nInstances:\n") + term::render_rows(instance_table_rows(entries));
+}
+
 nlohmann::json instance_json_object(const client::models::InstanceModel& instance) {
   return {
       {"created_at", instance.created_at},

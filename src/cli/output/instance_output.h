@@ -30,6 +30,10 @@ struct InstanceTableRow {
 // One row per entry, numbered from 0.
 std::vector<InstanceTableRow> instance_table_rows(std::span<const fetched::InstanceEntry> entries);
 
+// The detail views' "Instances:" heading after an empty line, then the table; nothing at all when
+// there are no entries.
+term::TerminalText instances_section(std::span<const fetched::InstanceEntry> entries);
+
 nlohmann::json instance_json_object(const client::models::InstanceModel& instance);
 
 // An array of one object per entry, in order.

@@ -1,28 +1,23 @@
 #include "cli/output/menu_items.h"
 
 #include "base/utf8.h"
+#include "cli/output/map_each.h"
 #include "cli/util/unicode.h"
 
 namespace qcli::output {
 
 std::vector<term::TerminalText> project_menu_items(
     std::span<const client::models::ProjectModel> projects) {
-  std::vector<term::TerminalText> lines;
-  lines.reserve(projects.size());
-  for (const auto& project : projects) {
-    lines.push_back(term::format("{} ({})", project.name, project.fid));
-  }
-  return lines;
+  return map_each(projects, [](const client::models::ProjectModel& project) {
+    return term::format("{} ({})", project.name, project.fid);
+  });
 }
 
 std::vector<term::TerminalText> status_name_items(
     std::span<const client::models::InstanceStatus> statuses) {
-  std::vector<term::TerminalText> lines;
-  lines.reserve(statuses.size());
-  for (const auto status : statuses) {
-    lines.push_back(term::shown(client::models::instance_status_debug(status)));
-  }
-  return lines;
+  return map_each(statuses, [](client::models::InstanceStatus status) {
+    return term::shown(client::models::instance_status_debug(status));
+  });
 }
 
 std::string_view ssh_key_type(std::string_view public_key) {
@@ -45,12 +40,9 @@ std::string_view ssh_key_type(std::string_view public_key) {
 
 std::vector<term::TerminalText> ssh_key_choice_items(
     std::span<const client::models::NewSshKeyModel> keys) {
-  std::vector<term::TerminalText> lines;
-  lines.reserve(keys.size());
-  for (const auto& key : keys) {
-    lines.push_back(term::format("{} ({})", key.name, ssh_key_type(key.public_key)));
-  }
-  return lines;
+  return map_each(keys, [](const client::models::NewSshKeyModel& key) {
+    return term::format("{} ({})", key.name, ssh_key_type(key.public_key));
+  });
 }
 
 }  // namespace qcli::output

@@ -29,16 +29,23 @@ std::optional<ValidationErrorLocInner> read_loc_inner(const Document& d) {
   return std::nullopt;
 }
 
-std::optional<std::vector<ValidationErrorLocInner>> read_loc(const Document& d) {
+// Each item of an array read by `read`; nothing when `d` is no array or an item does not read.
+template <class Item>
+std::optional<std::vector<Item>> read_each(const Document& d,
+                                           std::optional<Item> (*read)(const Document&)) {
   const auto* items = as_array(d);
   if (items == nullptr) return std::nullopt;
-  std::vector<ValidationErrorLocInner> loc;
+  std::vector<Item> read_items;
   for (const auto& item : *items) {
-    auto inner = read_loc_inner(item);
-    if (!inner) return std::nullopt;
-    loc.push_back(std::move(*inner));
+    auto one = read(item);
+    if (!one) return std::nullopt;
+    read_items.push_back(std::move(*one));
   }
-  return loc;
+  return read_items;
+}
+
+std::optional<std::vector<ValidationErrorLocInner>> read_loc(const Document& d) {
+  return read_each(d, read_loc_inner);
 }
 
 std::optional<std::string> read_text(const Document& d) {
@@ -86,15 +93,9 @@ std::optional<ValidationError> read_validation_error(const Document& d) {
 // The value of "detail": null gives no list, an array a list of validation errors.
 std::optional<Detail> read_detail(const Document& d) {
   if (std::holds_alternative<std::nullptr_t>(d.value)) return Detail{};
-  const auto* items = as_array(d);
-  if (items == nullptr) return std::nullopt;
-  std::vector<ValidationError> errors;
-  for (const auto& item : *items) {
-    auto error = read_validation_error(item);
-    if (!error) return std::nullopt;
-    errors.push_back(std::move(*error));
-  }
-  return Detail{std::move(errors)};
+  auto errors = read_each(d, read_validation_error);
+  if (!errors) return std::nullopt;
+  return Detail{std::move(*errors)};
 }
 
 }  // namespace

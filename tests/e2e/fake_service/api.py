@@ -1,4 +1,5 @@
-"""The twelve endpoints of the service: a route table and one small function per endpoint."""
+"""The twelve endpoints of the service: a route table, one small function per endpoint that filters,
+pages or writes, and one maker for each kind of plain read (every record, a project's, one by FID)."""
 
 import re
 from urllib.parse import unquote
@@ -7,34 +8,26 @@ from .bid_request import read_create_bid_request
 from .errors import HttpError, not_found
 
 
-def list_projects(store, query, body, fid):
-    return store.records("projects")
+def every_record(collection):
+    """The endpoint that lists every record of `collection`."""
+    def endpoint(store, query, body, fid):
+        return store.records(collection)
+    return endpoint
 
 
-def list_ssh_keys(store, query, body, fid):
-    project = query.required_text("project")
-    return store.records("ssh_keys", lambda key: key.get("project") == project)
+def project_records(collection):
+    """The endpoint that lists the records of `collection` in the project its query requires."""
+    def endpoint(store, query, body, fid):
+        project = query.required_text("project")
+        return store.records(collection, lambda record: record.get("project") == project)
+    return endpoint
 
 
-def list_teammates(store, query, body, fid):
-    return store.records("teammates")
-
-
-def list_instance_types(store, query, body, fid):
-    return store.records("instance_types")
-
-
-def list_availability(store, query, body, fid):
-    return store.records("availability")
-
-
-def list_clusters(store, query, body, fid):
-    project = query.required_text("project")
-    return store.records("clusters", lambda cluster: cluster.get("project") == project)
-
-
-def get_cluster(store, query, body, fid):
-    return store.find("clusters", fid, "Cluster")
+def one_record(collection, kind):
+    """The endpoint that answers the record of `collection` its path names; 404 naming `kind`."""
+    def endpoint(store, query, body, fid):
+        return store.find(collection, fid, kind)
+    return endpoint
 
 
 def matches_any(value, allowed):
@@ -82,10 +75,6 @@ def list_bids(store, query, body, fid):
     return store.page("bids", keep, cursor, limit)
 
 
-def get_bid(store, query, body, fid):
-    return store.find("bids", fid, "Bid")
-
-
 def create_bid(store, query, body, fid):
     return store.create_bid(read_create_bid_request(body))
 
@@ -95,16 +84,16 @@ def cancel_bid(store, query, body, fid):
 
 
 ROUTES = (
-    ("/v2/projects", {"GET": list_projects}),
-    ("/v2/ssh-keys", {"GET": list_ssh_keys}),
+    ("/v2/projects", {"GET": every_record("projects")}),
+    ("/v2/ssh-keys", {"GET": project_records("ssh_keys")}),
     ("/v2/instances", {"GET": list_instances}),
-    ("/v2/kubernetes/clusters", {"GET": list_clusters}),
-    ("/v2/kubernetes/clusters/{fid}", {"GET": get_cluster}),
-    ("/v2/me/teammates", {"GET": list_teammates}),
-    ("/v2/instance-types", {"GET": list_instance_types}),
+    ("/v2/kubernetes/clusters", {"GET": project_records("clusters")}),
+    ("/v2/kubernetes/clusters/{fid}", {"GET": one_record("clusters", "Cluster")}),
+    ("/v2/me/teammates", {"GET": every_record("teammates")}),
+    ("/v2/instance-types", {"GET": every_record("instance_types")}),
     ("/v2/spot/bids", {"GET": list_bids, "POST": create_bid}),
-    ("/v2/spot/availability", {"GET": list_availability}),
-    ("/v2/spot/bids/{fid}", {"GET": get_bid, "DELETE": cancel_bid}),
+    ("/v2/spot/availability", {"GET": every_record("availability")}),
+    ("/v2/spot/bids/{fid}", {"GET": one_record("bids", "Bid"), "DELETE": cancel_bid}),
 )
 
 COMPILED_ROUTES = tuple((re.compile("^" + template.replace("{fid}", "([^/]+)") + "$"), methods)

@@ -11,7 +11,6 @@ import http.client
 import json
 import os
 import select
-import signal
 import ssl
 import subprocess
 import sys
@@ -19,6 +18,7 @@ import tempfile
 from pathlib import Path
 from urllib.parse import urlsplit
 
+from .child import StartedForTest, end_child
 from .expected import requests_mismatch
 
 E2E_DIR = Path(__file__).resolve().parent.parent
@@ -49,7 +49,7 @@ def make_self_signed_cert(directory):
     return cert, key
 
 
-class FakeService:
+class FakeService(StartedForTest):
     """The fake service in a child process; a context manager that starts and stops it."""
 
     def __init__(self, fixture=None, page_size=None, tls=False, api_key=DEFAULT_API_KEY, latency_ms=0,
@@ -66,13 +66,6 @@ class FakeService:
         self.problems_at_stop = []
         self._process = None
         self._scratch = None
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc_info):
-        self.stop()
 
     def command(self):
         scratch = self._scratch.name
@@ -103,12 +96,7 @@ class FakeService:
         if self._process is not None:
             if self._process.poll() is None:
                 self.problems_at_stop = self.problems()
-                self._process.send_signal(signal.SIGTERM)
-                try:
-                    self._process.wait(STOP_SECONDS)
-                except subprocess.TimeoutExpired:
-                    self._process.kill()
-                    self._process.wait()
+            end_child(self._process, STOP_SECONDS)
             self.exit_status = self._process.returncode
             self._process.stdout.close()
             self._process = None

@@ -9,6 +9,7 @@
 #include "cli/output/availability_output.h"
 #include "cli/output/common_fields.h"
 #include "cli/output/list_orders.h"
+#include "cli/output/map_each.h"
 #include "cli/term/stdio.h"
 #include "cli/term/table.h"
 
@@ -65,14 +66,8 @@ term::TerminalText availability_table(const fetched::InstanceTypeMap& types,
     if (auto entry = join_type_with_auction(types, auction)) entries.push_back(std::move(*entry));
   output::availability_order(entries);
   count = entries.size();
-  if (verbose) {
-    std::vector<output::AvailabilityWideRow> rows;
-    for (const auto& entry : entries) rows.push_back(output::availability_wide_row(entry));
-    return term::render_rows(rows);
-  }
-  std::vector<output::AvailabilityRow> rows;
-  for (const auto& entry : entries) rows.push_back(output::availability_row(entry));
-  return term::render_rows(rows);
+  if (verbose) return term::render_rows(output::map_each(entries, output::availability_wide_row));
+  return term::render_rows(output::map_each(entries, output::availability_row));
 }
 
 }  // namespace

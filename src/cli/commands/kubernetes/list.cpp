@@ -66,7 +66,7 @@ api::Task<void> k8s_list_command(args::K8sListArgs args) {
 
   auto projects = co_await api::list_projects(*settings);
   QCLI_CO_TRY(projects);
-  const output::NameMap names = output::project_names(*projects);
+  const output::NameMap names = output::names_by_fid(*projects);
 
   auto per_project = co_await api::fetch_clusters_all_projects(*settings, *projects);
   QCLI_CO_TRY(per_project);

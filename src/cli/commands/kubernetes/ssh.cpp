@@ -64,7 +64,7 @@ api::Task<models::KubernetesClusterModel> choose_active_cluster(client::ApiSetti
   auto projects = co_await api::list_projects(settings);
   QCLI_CO_TRY(projects);
   if (projects->empty()) co_return command_error("No projects found");
-  const output::NameMap names = output::project_names(*projects);
+  const output::NameMap names = output::names_by_fid(*projects);
 
   auto clusters = co_await clusters_of_projects(std::move(settings), std::move(*projects));
   std::erase_if(clusters, [](const models::KubernetesClusterModel& cluster) {

@@ -24,10 +24,7 @@ BidModel detailed_bid() {
 }
 
 std::vector<fetched::InstanceEntry> two_instances() {
-  auto first = entry("i1", InstanceStatus::StatusRunning);
-  first.instance.ssh_destination = "203.0.113.7";
-  first.instance.private_ip = "10.0.0.7";
-  return {first, entry("i2", InstanceStatus::StatusStarting)};
+  return {reachable_entry(), entry("i2", InstanceStatus::StatusStarting)};
 }
 
 TEST(BidDetailText, FieldsInOneColumnThenTheInstanceTable) {

@@ -35,11 +35,8 @@ ClusterDetail full_detail() {
   c.ssh_keys = {"sshkey_a", "sshkey_gone"};
   c.instances = {"i2", "i1", "i_elsewhere"};
   c.join_command = "kubeadm join 10.0.0.1:6443 --token abc";
-  auto running = entry("i1", InstanceStatus::StatusRunning);
-  running.instance.ssh_destination = "203.0.113.7";
-  running.instance.private_ip = "10.0.0.7";
   const std::vector<fetched::InstanceEntry> project_instances = {
-      running, entry("i3", InstanceStatus::StatusRunning),
+      reachable_entry(), entry("i3", InstanceStatus::StatusRunning),
       entry("i2", InstanceStatus::StatusStopping)};
   const std::vector<NewSshKeyModel> keys = {key("sshkey_a", "laptop"), key("sshkey_b", "ci")};
   return cluster_detail(c, keys, project_instances);

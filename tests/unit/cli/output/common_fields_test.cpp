@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/models/project_model.h"
 #include "fixtures.h"
 
 namespace qcli::output {
@@ -18,6 +19,14 @@ TEST(NamesForFids, OneNamePerFidInOrderWithUnknownGaps) {
   EXPECT_EQ(names_for_fids(fids, names),
             (std::vector<std::string>{"ci", "unknown", "laptop", "ci", "unknown"}));
   EXPECT_TRUE(names_for_fids({}, names).empty());
+}
+
+TEST(NamesByFid, EveryRecordsNameTheLaterOfTwoWithOneFidKept) {
+  const std::vector<client::models::ProjectModel> projects = {{.fid = "p1", .name = "first"},
+                                                              {.fid = "p2", .name = "other"},
+                                                              {.fid = "p1", .name = "second"}};
+  EXPECT_EQ(names_by_fid(projects), (NameMap{{"p1", "second"}, {"p2", "other"}}));
+  EXPECT_TRUE(names_by_fid(std::vector<client::models::ProjectModel>{}).empty());
 }
 
 TEST(ActiveInstanceFids, NewThroughRunningAreActive) {

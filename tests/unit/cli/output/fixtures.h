@@ -90,6 +90,14 @@ inline fetched::InstanceEntry entry(std::string fid, InstanceStatus status) {
   return {instance(std::move(fid), status), "proj_a"};
 }
 
+// Instance i1, running, with an SSH destination (203.0.113.7) and a private IP (10.0.0.7).
+inline fetched::InstanceEntry reachable_entry() {
+  auto reachable = entry("i1", InstanceStatus::StatusRunning);
+  reachable.instance.ssh_destination = "203.0.113.7";
+  reachable.instance.private_ip = "10.0.0.7";
+  return reachable;
+}
+
 inline InstanceTypeModel instance_type(std::string fid, std::string name, int gpus,
                                        std::string gpu_type) {
   InstanceTypeModel t;

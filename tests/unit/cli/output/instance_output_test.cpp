@@ -35,11 +35,8 @@ TEST(NodeLines, SplitsAtLineFeedsOnly) {
 }
 
 TEST(InstanceTableRows, NumbersFromZeroAndDashesForMissingAddresses) {
-  auto reachable = entry("i1", InstanceStatus::StatusRunning);
-  reachable.instance.ssh_destination = "203.0.113.7";
-  reachable.instance.private_ip = "10.0.0.7";
-  const auto rows =
-      instance_table_rows(std::vector{reachable, entry("i2", InstanceStatus::StatusStopping)});
+  const auto rows = instance_table_rows(
+      std::vector{reachable_entry(), entry("i2", InstanceStatus::StatusStopping)});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(cells_of(rows[0]), (std::vector<std::string>{"0", "node-i1", "StatusRunning",
                                                          "ubuntu@203.0.113.7", "10.0.0.7"}));
@@ -48,9 +45,7 @@ TEST(InstanceTableRows, NumbersFromZeroAndDashesForMissingAddresses) {
 }
 
 TEST(InstanceJson, ShownStatusNameAndNullAddresses) {
-  auto with = entry("i1", InstanceStatus::StatusRunning);
-  with.instance.ssh_destination = "203.0.113.7";
-  with.instance.private_ip = "10.0.0.7";
+  auto with = reachable_entry();
   with.instance.region = "eu-1";
   const auto array = instance_json(std::vector{with, entry("i2", InstanceStatus::StatusError)});
   EXPECT_EQ(array.dump(), R"([{"created_at":"2024-06-15T10:00:00Z","fid":"i1","name":"node-i1",)"

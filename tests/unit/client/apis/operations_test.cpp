@@ -11,6 +11,7 @@
 
 #include "../http/recording_server.h"
 #include "../http/run_awaitable.h"
+#include "../models/trial_bid_request.h"
 
 namespace qcli::client {
 namespace {
@@ -129,15 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OperationsTest, CreateBidPostsTheCompactBodyAsJson) {
   server_.respond(201, "application/json", kBid);
-  models::CreateBidRequest request;
-  request.project = "proj_a";
-  request.region = "us-east-1";
-  request.instance_type = "it_a";
-  request.limit_price = "$2.50";
-  request.instance_quantity = 1;
+  auto request = test::trial_bid_request();
   request.name = "say \"hi\"\n";
-  request.launch_specification.ssh_keys = {"sshkey_a"};
-  request.launch_specification.kubernetes_cluster = "clust_a";
   auto result = test::run_awaitable(io_, create_bid_v2_spot_bids_post(settings_, request));
   ASSERT_TRUE(result.has_value()) << client_error_text(result.error());
   EXPECT_EQ(result->fid, "b1");

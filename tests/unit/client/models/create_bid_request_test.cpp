@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "client/models/project_model.h"
+#include "trial_bid_request.h"
 
 namespace qcli::client::models {
 namespace {
 
-CreateBidRequest trial_request() {
-  CreateBidRequest request;
-  request.project = "proj_a";
-  request.region = "us-east-1";
-  request.instance_type = "it_a";
-  request.limit_price = "$2.50";
-  request.instance_quantity = 1;
-  request.name = "trial";
-  request.launch_specification.ssh_keys = {"sshkey_a"};
-  request.launch_specification.kubernetes_cluster = "clust_a";
-  return request;
-}
+using test::trial_bid_request;
 
 TEST(CreateBidRequestBody, MatchesTheServiceExample) {
-  EXPECT_EQ(serialize_create_bid_request(trial_request()),
+  EXPECT_EQ(serialize_create_bid_request(trial_bid_request()),
             R"({"project":"proj_a","region":"us-east-1","instance_type":"it_a",)"
             R"("limit_price":"$2.50","instance_quantity":1,"name":"trial",)"
             R"("launch_specification":{"volumes":[],"ssh_keys":["sshkey_a"],)"
@@ -38,7 +28,7 @@ TEST(CreateBidRequestBody, EmptyLaunchSpecificationAndNegativeQuantity) {
 }
 
 TEST(CreateBidRequestBody, EveryOptionalMemberInOrder) {
-  CreateBidRequest request = trial_request();
+  CreateBidRequest request = trial_bid_request();
   request.launch_specification = {{"v1", "v2"}, {"k1", "k2"}, "echo hi", "c", "img", 64};
   const std::string body = serialize_create_bid_request(request);
   EXPECT_TRUE(
@@ -49,7 +39,7 @@ TEST(CreateBidRequestBody, EveryOptionalMemberInOrder) {
 }
 
 TEST(CreateBidRequestBody, StringEscapes) {
-  CreateBidRequest request = trial_request();
+  CreateBidRequest request = trial_bid_request();
   request.name = std::string("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f caf\xc3\xa9", 20);
   const std::string body = serialize_create_bid_request(request);
   EXPECT_NE(body.find(R"("name":"q\"b\\s/\b\f\n\r\t\u0001\u001f)"
