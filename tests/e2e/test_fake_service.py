@@ -363,6 +363,49 @@ def test_hung_request_never_answers_and_does_not_block_the_stop(fake_service_fac
         assert client.recv(1024) == b""
 
 
+def send_held(fake, path):
+    """A raw connection that has sent GET `path`, once the fake has logged it."""
+    host, port = fake.url.removeprefix("http://").split(":")
+    client = socket.create_connection((host, int(port)), timeout=10)
+    client.sendall(f"GET {path} HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer test-api-key\r\n\r\n".encode())
+    assert logged_soon(fake) == [path]
+    return client
+
+
+AFTER_PROJECT_B = {"path": "/v2/ssh-keys", "query": {"project": "proj_b"}}
+
+
+def test_an_answer_after_a_request_goes_out_once_that_request_has_come_in(fake_service_factory):
+    fake = fake_service_factory(fixture=FIXTURE)
+    fake.inject("/v2/projects", status=502, body="late", content_type="text/plain", after_request=AFTER_PROJECT_B)
+    with send_held(fake, "/v2/projects") as client:
+        assert fake.request("GET", "/v2/ssh-keys?project=proj_a")[0] == 200  # not the one awaited
+        assert fake.request("GET", "/v2/ssh-keys?project=proj_b")[0] == 200
+        answer = client.recv(1024)
+    assert answer.startswith(b"HTTP/1.1 502 Bad Gateway\r\n") and answer.endswith(b"\r\n\r\nlate")
+
+
+def test_an_answer_whose_request_never_comes_is_not_sent(fake_service_factory):
+    fake = fake_service_factory(fixture=FIXTURE)
+    fake.inject("/v2/projects", status=502, after_request=AFTER_PROJECT_B)
+    with send_held(fake, "/v2/projects") as client:
+        assert fake.request("GET", "/v2/ssh-keys?project=proj_a")[0] == 200
+        fake.stop()
+        assert fake.exit_status == 0
+        assert client.recv(1024) == b""
+
+
+@pytest.mark.parametrize("after, message", [
+    ("/v2/ssh-keys", "after_request: an object with a path"),
+    ({"path": "/v2/ssh-keys", "status": 500}, "after_request: path, method and query only"),
+    ({"path": "/v2/ssh-keys", "query": ["project"]}, "after_request: query is an object of parameter values"),
+])
+def test_a_malformed_after_request_is_refused(fake, after, message):
+    status, _, body = fake.request("POST", "/_fake/inject", {"path": "/v2/projects", "after_request": after},
+                                   authorised=False)
+    assert (status, json.loads(body)) == (400, {"detail": message})
+
+
 def problems_at_stop(cause):
     """What the fixture's teardown would fail a test with after `cause` ran against a fresh fake."""
     with FakeService(fixture=FIXTURE) as fake:

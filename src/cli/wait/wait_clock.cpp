@@ -13,4 +13,9 @@ asio::awaitable<void> WaitClock::pause() const {
   co_await timer.async_wait(asio::use_awaitable);
 }
 
+void WaitClock::expire() {
+  expired_ = true;
+  if (time_up_) time_up_->cancel();
+}
+
 }  // namespace qcli::wait

@@ -60,15 +60,15 @@ api::Task<BidState> poll(const client::ApiSettings& settings, const std::string&
 api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid_fid,
                                    std::string bid_name,
                                    std::optional<std::int32_t> expected_count) {
-  return wait_for_instances(std::move(settings), std::move(bid_fid), std::move(bid_name),
-                            expected_count, kInstanceWaitTiming);
+  WaitClock clock(kInstanceWaitTiming);
+  co_return co_await wait_for_instances(std::move(settings), std::move(bid_fid),
+                                        std::move(bid_name), expected_count, clock);
 }
 
 api::Task<bool> wait_for_instances(client::ApiSettings settings, std::string bid_fid,
                                    std::string bid_name, std::optional<std::int32_t> expected_count,
-                                   WaitTiming timing) {
+                                   WaitClock& clock) {
   QCLI_CO_TRY(term::write_stdout("Waiting for instance(s) to start... (press Ctrl+C to cancel)\n"));
-  const WaitClock clock(timing);
   Spinner spinner;
   for (;;) {
     std::optional<CommandResult<BidState>> polled;

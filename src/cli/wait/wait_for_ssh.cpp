@@ -24,11 +24,11 @@ boost::asio::awaitable<bool> probe_accepts_login(const process::SshHost& destina
 }  // namespace
 
 api::Task<void> wait_for_ssh(process::SshHost destination) {
-  return wait_for_ssh(std::move(destination), kSshWaitTiming);
+  WaitClock clock(kSshWaitTiming);
+  co_return co_await wait_for_ssh(std::move(destination), clock);
 }
 
-api::Task<void> wait_for_ssh(process::SshHost destination, WaitTiming timing) {
-  const WaitClock clock(timing);
+api::Task<void> wait_for_ssh(process::SshHost destination, WaitClock& clock) {
   Spinner spinner;
   // No line end: the first status line, or the final message, takes its place.
   QCLI_CO_TRY(

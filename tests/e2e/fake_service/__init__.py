@@ -20,7 +20,9 @@ Control API (no bearer needed, never logged, never counted as API connections):
   POST /_fake/reset-log
   POST /_fake/inject            {"path": glob, "method", "query": {name: value}, "status", "body" |
                                 "body_json" | "body_b64", "content_type" (null: no header), "headers",
-                                "times", "latency_ms", "hang", "drop"}; the first matching rule applies
+                                "times", "latency_ms", "hang", "drop", "after_request": {"path", "method",
+                                "query"} of a request the answer waits for (30 s at most, then a
+                                problem)}; the first matching rule applies
   POST /_fake/clear-injections
   POST /_fake/latency           {"ms": N}, added before every API answer
   POST /_fake/upsert            {"collection": name, "record": {...}}, merged by "fid" or appended

@@ -178,7 +178,8 @@ class FakeService(StartedForTest):
 
     def inject(self, path, **rule):
         """Adds an injection: status, body / body_json / body_b64, content_type (None: no header),
-        headers, method, query (parameter values that must match), times, latency_ms, hang, drop."""
+        headers, method, query (parameter values that must match), times, latency_ms, hang, drop,
+        after_request ({"path", "method", "query"} of a request the answer waits for)."""
         self.control("POST", "inject", {"path": path, **rule})
 
     def clear_injections(self):

@@ -1,4 +1,5 @@
-"""Injected behaviour for chosen requests: a fixed answer, extra latency, a hang or a dropped connection."""
+"""Injected behaviour for chosen requests: a fixed answer, extra latency, a hang or a dropped connection, and an
+answer held back until another request has come in."""
 
 import base64
 import json
@@ -9,7 +10,7 @@ from fnmatch import fnmatchcase
 from .errors import HttpError
 
 KNOWN_KEYS = {"path", "method", "query", "status", "body", "body_json", "body_b64", "content_type",
-              "headers", "times", "latency_ms", "hang", "drop"}
+              "headers", "times", "latency_ms", "hang", "drop", "after_request"}
 
 
 @dataclass
@@ -25,6 +26,8 @@ class Rule:
     latency_ms: int = 0
     hang: bool = False
     drop: bool = False
+    # The answer waits until a request this matches has come in: a test so orders what the client sees.
+    after_request: "Rule | None" = None
     matched: int = 0
 
     def describe(self):
@@ -52,6 +55,15 @@ def check(condition, message):
         raise HttpError(400, {"detail": message})
 
 
+def read_pattern(spec):
+    """The Rule that matches the requests `spec` describes ({"path", "method", "query"}), for after_request."""
+    check(isinstance(spec, dict) and isinstance(spec.get("path"), str), "after_request: an object with a path")
+    check(not set(spec) - {"path", "method", "query"}, "after_request: path, method and query only")
+    query = spec.get("query") or {}
+    check(isinstance(query, dict), "after_request: query is an object of parameter values")
+    return Rule(path=spec["path"], method=spec.get("method"), query={str(k): str(v) for k, v in query.items()})
+
+
 def read_rule(spec):
     """A Rule from the JSON of POST /_fake/inject; a 400 names what is wrong with it."""
     check(isinstance(spec, dict), "an injection is a JSON object")
@@ -62,8 +74,9 @@ def read_rule(spec):
     hang, drop = bool(spec.get("hang", False)), bool(spec.get("drop", False))
     latency = spec.get("latency_ms", 0)
     check(isinstance(latency, int) and latency >= 0, "latency_ms: a count of milliseconds")
-    check(status is not None or hang or drop or latency > 0,
-          "an injection needs a status, a latency, hang or drop")
+    after = None if spec.get("after_request") is None else read_pattern(spec["after_request"])
+    check(status is not None or hang or drop or latency > 0 or after is not None,
+          "an injection needs a status, a latency, hang, drop or after_request")
     times = spec.get("times")
     check(times is None or (isinstance(times, int) and times >= 1), "times: 1 or more")
     query = spec.get("query") or {}
@@ -71,7 +84,7 @@ def read_rule(spec):
     return Rule(path=spec["path"], method=spec.get("method"), query={str(k): str(v) for k, v in query.items()},
                 status=status, body=rule_body(spec), content_type=spec.get("content_type", "application/json"),
                 headers=dict(spec.get("headers") or {}), times=times, latency_ms=latency, hang=hang,
-                drop=drop)
+                drop=drop, after_request=after)
 
 
 class Rules:

@@ -19,6 +19,8 @@ UNAUTHORISED = {"detail": "Not authenticated"}
 BODILESS_STATUSES = (204, 304)
 # How often a delayed answer looks whether the service is stopping; the client's close wakes it at once.
 STOP_POLL_SECONDS = 0.05
+# How long an answer waits for the request it comes after; one that never comes is the test's fault.
+AFTER_REQUEST_SECONDS = 30
 CLIENT_GONE = select.POLLRDHUP | select.POLLHUP | select.POLLERR
 
 
@@ -85,6 +87,9 @@ class FakeHandler(BaseHTTPRequestHandler):
         delay_ms = state.latency_ms + (rule.latency_ms if rule else 0)
         if delay_ms and not self.hold(delay_ms / 1000, path, raw_query):
             return self.give_up()
+        if rule is not None and rule.after_request is not None and not self.await_request(
+                rule.after_request, path, raw_query):
+            return self.give_up()
         if rule is not None and (rule.drop or rule.hang):
             if rule.hang:
                 self.hold(None, path, raw_query)
@@ -103,14 +108,26 @@ class FakeHandler(BaseHTTPRequestHandler):
             self.server.state.problem(f"no route serves {self.command} {path} ({error.status})")
             raise
 
-    def hold(self, seconds, path, raw_query):
-        """Holds the answer back for `seconds` (None: until the stop); False when the service stops or the
-        client closes its connection first, which is counted as an aborted request."""
+    def await_request(self, pattern, path, raw_query):
+        """Holds the answer back until a request `pattern` matches has come in, as hold() does; one that has
+        not come in after AFTER_REQUEST_SECONDS is a problem, and the answer goes out then."""
+        state = self.server.state
+        if not self.hold(AFTER_REQUEST_SECONDS, path, raw_query, until=lambda: state.received(pattern)):
+            return False
+        if not state.received(pattern):
+            state.problem(f"{pattern.describe()} never came in, awaited by {self.command} {path}")
+        return True
+
+    def hold(self, seconds, path, raw_query, until=None):
+        """Holds the answer back for `seconds` (None: until the stop), or until `until()` holds; False when
+        the service stops or the client closes its connection first, which is counted as an aborted request."""
         state = self.server.state
         deadline = None if seconds is None else time.monotonic() + seconds
         watch = select.poll()
         watch.register(self.connection.fileno(), CLIENT_GONE)
         while not state.stopping.is_set():
+            if until is not None and until():
+                return True
             left = STOP_POLL_SECONDS if deadline is None else min(STOP_POLL_SECONDS, deadline - time.monotonic())
             if left <= 0:
                 return True

@@ -29,6 +29,10 @@ class ServiceState:
         with self._lock:
             return list(self._log)
 
+    def received(self, pattern):
+        """Whether a request that the Rule `pattern` matches has come in."""
+        return any(pattern.matches(entry["method"], entry["path"], entry["query"]) for entry in self.log())
+
     def reset_log(self):
         with self._lock:
             self._log.clear()

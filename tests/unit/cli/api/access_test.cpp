@@ -269,11 +269,14 @@ std::size_t aborted_within_seconds(FakeService& fake, std::size_t count) {
 
 TEST(FanOut, TheFailingProjectDecidesTheError) {
   FakeService fake(three_projects_with_clusters());
-  fake.inject({{"path", "/v2/kubernetes/clusters"},
-               {"query", {{"project", "p2"}}},
-               {"status", 500},
-               {"content_type", "text/plain"},
-               {"body", "p2 broke"}});
+  // p2 fails only once p3's request has come in, so that p3's is in flight, hung, when it does.
+  fake.inject(
+      {{"path", "/v2/kubernetes/clusters"},
+       {"query", {{"project", "p2"}}},
+       {"after_request", {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}}},
+       {"status", 500},
+       {"content_type", "text/plain"},
+       {"body", "p2 broke"}});
   fake.inject(
       {{"path", "/v2/kubernetes/clusters"}, {"query", {{"project", "p3"}}}, {"hang", true}});
   ApiEnvironment env(fake.url());

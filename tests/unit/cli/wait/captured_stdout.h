@@ -23,6 +23,16 @@ class CapturedDescriptor {
   CapturedDescriptor(const CapturedDescriptor&) = delete;
   CapturedDescriptor& operator=(const CapturedDescriptor&) = delete;
 
+  // Everything written so far, the descriptor left captured: for a test that acts on what it sees.
+  std::string so_far() const {
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n;
+         (n = ::pread(::fileno(file_), buffer, sizeof buffer, static_cast<off_t>(out.size()))) > 0;)
+      out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  }
+
   // Everything written so far; the descriptor goes back to where it was.
   std::string text() {
     restore();

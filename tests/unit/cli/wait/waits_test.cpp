@@ -1,19 +1,29 @@
 // The two waits on a shortened clock: against the real fake service, whose bid changes as the wait
-// polls it, and the recording ssh stand-in first on the PATH.
+// polls it, and the recording ssh stand-in first on the PATH. Where a test needs something under
+// way when the wait gives up, it ends the wait's time itself once that is so, whatever the speed
+// of the machine.
 
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <nlohmann/json.hpp>
 
 #include "../api/fake_service.h"
@@ -29,6 +39,7 @@
 namespace qcli::wait {
 namespace {
 
+namespace asio = boost::asio;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using qcli::testing::CapturedStdout;
@@ -118,24 +129,60 @@ class Environment {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// What the test waits for before it ends a wait's time; it is shown what the wait printed so far.
+using TimeUpOnce = std::function<bool(const std::string& printed)>;
+
+// A limit no run reaches: the tests that give up end the time themselves, and this only bounds a
+// run in which what they wait for never happens. Past the stalling servers' hold, so that a wait
+// that outlived the end of its time does not pass for one ended by it.
+constexpr auto kNoLimit = 90s;
+
+// Ends the time of `clock` once `happened` holds, looking again after each short pause on the loop.
+asio::awaitable<void> expire_when(WaitClock& clock, const CapturedStdout& out,
+                                  TimeUpOnce happened) {
+  asio::steady_timer pause(co_await asio::this_coro::executor);
+  while (!happened(out.so_far())) {
+    pause.expires_after(10ms);
+    co_await pause.async_wait(asio::use_awaitable);
+  }
+  clock.expire();
+}
+
+// Runs `wait` to its end on `clock`, capturing what it prints; with `time_up_once`, the test ends
+// the time itself once that holds.
+template <class T>
+std::pair<T, std::string> run_wait(WaitClock& clock, TimeUpOnce time_up_once,
+                                   std::function<asio::awaitable<T>()> wait) {
+  Runtime runtime;
+  start_workers(runtime.context());
+  CapturedStdout out;
+  if (time_up_once)
+    asio::co_spawn(runtime.context(), expire_when(clock, out, std::move(time_up_once)),
+                   asio::detached);
+  auto result = runtime.block_on(wait());
+  return {std::move(result), uniform_elapsed(out.text())};
+}
+
 struct Outcome {
   CommandResult<bool> result;
   std::string printed;
 };
 
-Outcome wait_for_bid(FakeService& fake, std::optional<std::int32_t> expected, WaitTiming timing) {
+// The wait for bid b1 of the service at `url`.
+Outcome wait_for_bid(const std::string& url, std::optional<std::int32_t> expected,
+                     WaitTiming timing, TimeUpOnce time_up_once = {}) {
   Environment env;
-  env.set("QUARN_API_URL", fake.url());
+  env.set("QUARN_API_URL", url);
   env.set("QUARN_API_KEY", "test-api-key");
-  Runtime runtime;
-  start_workers(runtime.context());
-  CapturedStdout out;
-  auto result = runtime.block_on([&]() -> api::Task<bool> {
-    auto settings = co_await api::build_api_config();
-    QCLI_CO_TRY(settings);
-    co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", expected, timing);
-  }());
-  return {std::move(result), uniform_elapsed(out.text())};
+  WaitClock clock(timing);
+  auto [result, printed] =
+      run_wait<CommandResult<bool>>(clock, std::move(time_up_once), [&]() -> api::Task<bool> {
+        auto settings = co_await api::build_api_config();
+        QCLI_CO_TRY(settings);
+        co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", expected,
+                                              clock);
+      });
+  return {std::move(result), std::move(printed)};
 }
 
 constexpr WaitTiming kQuick{20ms, 30s};
@@ -161,7 +208,7 @@ TEST(WaitForInstances, FollowsTheBidUntilItsInstancesAreReady) {
                  {"collection", "instances"},
                  {"record", {{"fid", "i2"}, {"ssh_destination", "203.0.113.2"}}}});
 
-  auto [result, printed] = wait_for_bid(fake, std::nullopt, kQuick);
+  auto [result, printed] = wait_for_bid(fake.url(), std::nullopt, kQuick);
 
   ASSERT_TRUE(result) << result.error().message();
   EXPECT_FALSE(*result);
@@ -185,7 +232,7 @@ TEST(WaitForInstances, FollowsTheBidUntilItsInstancesAreReady) {
 
 TEST(WaitForInstances, ATerminatedBidEndsTheWaitWithTrueEvenWithItsInstancesReady) {
   FakeService fake({{"bids", {bid("Terminated", 1)}}, {"instances", {node("i1", "203.0.113.1")}}});
-  auto [result, printed] = wait_for_bid(fake, std::nullopt, kQuick);
+  auto [result, printed] = wait_for_bid(fake.url(), std::nullopt, kQuick);
   ASSERT_TRUE(result) << result.error().message();
   EXPECT_TRUE(*result);
   EXPECT_EQ(printed, kOpening + status_line("\u280b", "Terminated | Instances: 1/1") + "\n");
@@ -194,7 +241,7 @@ TEST(WaitForInstances, ATerminatedBidEndsTheWaitWithTrueEvenWithItsInstancesRead
 TEST(WaitForInstances, TheCallersCountWinsOverTheBids) {
   FakeService fake({{"bids", {bid("Allocated", 5)}},
                     {"instances", {node("i1", "h1"), node("i2", "h2"), node("i3", "h3")}}});
-  auto [result, printed] = wait_for_bid(fake, 2, kQuick);
+  auto [result, printed] = wait_for_bid(fake.url(), 2, kQuick);
   ASSERT_TRUE(result) << result.error().message();
   EXPECT_FALSE(*result);
   EXPECT_EQ(printed, kOpening + status_line("\u280b", "Allocated | Instances: 3/2") +
@@ -204,7 +251,10 @@ TEST(WaitForInstances, TheCallersCountWinsOverTheBids) {
 
 TEST(WaitForInstances, GivesUpAfterItsLimit) {
   FakeService fake(json{{"bids", {bid("Open", 1)}}});
-  auto [result, printed] = wait_for_bid(fake, std::nullopt, WaitTiming{40ms, 1s});
+  // The time ends once the second cycle has begun: the first one has drawn its line by then.
+  auto [result, printed] =
+      wait_for_bid(fake.url(), std::nullopt, WaitTiming{40ms, kNoLimit},
+                   [&fake](const std::string&) { return fake.log().size() >= 3; });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for instances to start (10 minutes)");
   // Each finished cycle drew a line; one cut short at the limit made one or two requests more.
@@ -222,19 +272,10 @@ bool no_children_left() {
 
 TEST(WaitForInstances, AServiceThatNeverAnswersIsGivenUpOnAtTheLimit) {
   qcli::testing::StallingServer service("");  // reads the request, never answers
-  Environment env;
-  env.set("QUARN_API_URL", "http://127.0.0.1:" + std::to_string(service.port()));
-  env.set("QUARN_API_KEY", "test-api-key");
-  Runtime runtime;
-  start_workers(runtime.context());
-  CapturedStdout out;
-  auto result = runtime.block_on([]() -> api::Task<bool> {
-    auto settings = co_await api::build_api_config();
-    if (!settings) co_return std::unexpected(settings.error());
-    co_return co_await wait_for_instances(std::move(*settings), "b1", "my-bid", std::nullopt,
-                                          WaitTiming{20ms, 1s});
-  }());
-  const std::string printed = out.text();
+  // The time ends once the first request's connection is held by the service.
+  auto [result, printed] = wait_for_bid(
+      "http://127.0.0.1:" + std::to_string(service.port()), std::nullopt,
+      WaitTiming{20ms, kNoLimit}, [&service](const std::string&) { return service.accepted(); });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for instances to start (10 minutes)");
   EXPECT_EQ(printed, std::string(kOpening) + "\n");
@@ -249,7 +290,7 @@ TEST(WaitForInstances, AServiceErrorEndsTheWaitAtOnce) {
                {"status", 503},
                {"content_type", "text/plain"},
                {"body", "busy"}});
-  auto [result, printed] = wait_for_bid(fake, std::nullopt, kQuick);
+  auto [result, printed] = wait_for_bid(fake.url(), std::nullopt, kQuick);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(),
             "ResponseError(ResponseContent { status: 503, content: \"busy\", entity: None })");
@@ -263,6 +304,13 @@ class FakeSsh {
     env_.set("PATH", std::string(QCLI_E2E_DIR) + "/bin:" + ::getenv("PATH"));
     env_.set("QCLI_FAKE_SSH_LOG", dir_.path("ssh.log"));
     env_.set("QCLI_FAKE_SSH_PLAN", plan.dump());
+  }
+
+  // Calls that have logged themselves; a line still being written is not counted.
+  std::size_t started() const {
+    std::ifstream in(dir_.path("ssh.log"));
+    return static_cast<std::size_t>(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
   }
 
   std::vector<json> calls() const {
@@ -282,13 +330,14 @@ struct SshOutcome {
   std::string printed;
 };
 
-SshOutcome probe_until_ready(const std::string& destination, WaitTiming timing) {
+SshOutcome probe_until_ready(const std::string& destination, WaitTiming timing,
+                             TimeUpOnce time_up_once = {}) {
   auto host = process::SshHost::from(destination);
   EXPECT_TRUE(host) << destination;
-  Runtime runtime;
-  CapturedStdout out;
-  auto result = runtime.block_on(wait_for_ssh(*host, timing));
-  return {std::move(result), uniform_elapsed(out.text())};
+  WaitClock clock(timing);
+  auto [result, printed] = run_wait<CommandResult<void>>(
+      clock, std::move(time_up_once), [&] { return wait_for_ssh(*host, clock); });
+  return {std::move(result), std::move(printed)};
 }
 
 TEST(WaitForSsh, ProbesUntilTheHostAcceptsALogin) {
@@ -317,16 +366,33 @@ TEST(WaitForSsh, AHostReadyAtOnceShowsOnlyTheOpeningAndReady) {
 }
 
 TEST(WaitForSsh, GivesUpAfterItsLimit) {
-  FakeSsh ssh(json{{"*", json{{"status", 255}, {"stderr", "Connection refused\n"}}}});
-  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 2s});
+  const json refused{{"status", 255}, {"stderr", "Connection refused\n"}};
+  const qcli::testing::ScratchDir scratch;  // "never" is never created there
+  FakeSsh ssh(json{{"ubuntu@203.0.113.9",
+                    json::array({refused, refused, json{{"wait_for", scratch.path("never")}}})}});
+  // The time ends while the third probe is under way.
+  auto [result, printed] =
+      probe_until_ready("203.0.113.9", WaitTiming{30ms, kNoLimit},
+                        [&ssh](const std::string&) { return ssh.started() >= 3; });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
-  // Each finished probe drew a line; one cut short at the limit drew none.
-  const std::size_t lines = status_lines(printed);
-  const std::size_t probes = ssh.calls().size();
-  EXPECT_GE(lines, 1u);
-  EXPECT_TRUE(probes == lines || probes == lines + 1) << probes;
-  EXPECT_EQ(printed, timed_out_output(kSshOpening, lines, "Waiting for SSH on 203.0.113.9..."));
+  // Each finished probe drew a line; the one cut short at the limit drew none.
+  EXPECT_EQ(printed, timed_out_output(kSshOpening, 2, "Waiting for SSH on 203.0.113.9..."));
+  EXPECT_EQ(ssh.calls().size(), 3u);
+  EXPECT_TRUE(no_children_left());
+}
+
+// The limit on the steady clock, with nothing ended by the test: a probe that never finishes draws
+// no line, and is ended and reaped at the limit.
+TEST(WaitForSsh, TheLimitEndsAProbeThatNeverFinishes) {
+  const qcli::testing::ScratchDir scratch;  // "never" is never created there
+  FakeSsh ssh(json{{"*", json{{"wait_for", scratch.path("never")}}}});
+  auto [result, printed] = probe_until_ready("203.0.113.9", WaitTiming{30ms, 300ms});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
+  EXPECT_EQ(printed, std::string(kSshOpening) + "\n");
+  EXPECT_LE(ssh.started(), 1u);  // ended while it was starting, it may have logged nothing
+  EXPECT_TRUE(no_children_left());
 }
 
 // The real client against a host that accepts, sends its banner and then says nothing more: the
@@ -334,7 +400,10 @@ TEST(WaitForSsh, GivesUpAfterItsLimit) {
 TEST(WaitForSsh, AProbeInFlightAtTheLimitIsEndedAndReaped) {
   qcli::testing::StallingServer host("SSH-2.0-OpenSSH_9.2p1 stall\r\n");
   FakeSsh ssh(json{{"*", json{{"real_port", host.port()}}}});
-  auto [result, printed] = probe_until_ready("127.0.0.1", WaitTiming{30ms, 2s});
+  // The time ends once the probe's connection is held by the host.
+  auto [result, printed] =
+      probe_until_ready("127.0.0.1", WaitTiming{30ms, kNoLimit},
+                        [&host](const std::string&) { return host.accepted(); });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
   EXPECT_EQ(printed, std::string(kSshOpening) + "\n");
@@ -348,13 +417,15 @@ TEST(WaitForSsh, WithoutAnSshProgramItWaitsUntilTheLimit) {
   qcli::testing::ScratchDir empty;
   Environment env;
   env.set("PATH", empty.path(""));
-  auto [result, printed] = probe_until_ready("h.example", WaitTiming{30ms, 100ms});
+  // The time ends once a probe that could not start has been followed by another.
+  auto [result, printed] =
+      probe_until_ready("h.example", WaitTiming{30ms, kNoLimit},
+                        [](const std::string& so_far) { return status_lines(so_far) >= 2; });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Timeout waiting for SSH to become available (2 minutes)");
-  EXPECT_EQ(
-      printed.rfind(kSshOpening + status_line("\u280b", "Waiting for SSH on h.example..."), 0), 0u)
-      << printed;
-  EXPECT_EQ(printed.back(), '\n');
+  const std::size_t lines = status_lines(printed);
+  EXPECT_GE(lines, 2u);
+  EXPECT_EQ(printed, timed_out_output(kSshOpening, lines, "Waiting for SSH on h.example..."));
 }
 
 }  // namespace
