@@ -363,6 +363,17 @@ def test_hung_request_never_answers_and_does_not_block_the_stop(fake_service_fac
         assert client.recv(1024) == b""
 
 
+def test_the_fake_stops_once_its_starter_is_gone(fake_service_factory):
+    """A test process that dies without stopping its fake closes the fake's stdin, and nothing else:
+    the fake must end then, rather than outlive the run holding its port and output pipes."""
+    fake = fake_service_factory()
+    process = fake._process
+    process.stdin.close()
+    assert process.wait(timeout=30) == 0
+    with pytest.raises(OSError):
+        socket.create_connection(tuple(fake.url.removeprefix("http://").rsplit(":", 1)), timeout=5).close()
+
+
 def send_held(fake, path):
     """A raw connection that has sent GET `path`, once the fake has logged it."""
     host, port = fake.url.removeprefix("http://").split(":")

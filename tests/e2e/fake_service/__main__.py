@@ -2,6 +2,7 @@
 
 import argparse
 import json
+import os
 import signal
 import sys
 import threading
@@ -26,6 +27,8 @@ def parse_arguments(argv):
     parser.add_argument("--latency-ms", type=int, default=0, help="delay before every API answer")
     parser.add_argument("--tls-cert", type=Path, help="serve HTTPS with this certificate (PEM)")
     parser.add_argument("--tls-key", type=Path, help="the certificate's private key (PEM)")
+    parser.add_argument("--stop-when-stdin-closes", action="store_true",
+                        help="stop once standard input ends (the starter holds its other end)")
     arguments = parser.parse_args(argv)
     if (arguments.tls_cert is None) != (arguments.tls_key is None):
         parser.error("--tls-cert and --tls-key go together")
@@ -44,13 +47,26 @@ STOP_SIGNALS = {signal.SIGTERM, signal.SIGINT}
 POLL_SECONDS = 0.02
 
 
+def stop_when_stdin_closes():
+    """A starter that dies without stopping us (a crash, a kill at a time-out) closes our standard
+    input; without this we would outlive it, holding its port and its output pipes. The descriptor
+    is read raw: a thread blocked in the buffered reader would hold its lock through the interpreter's
+    exit, which aborts on it."""
+    while os.read(0, 4096):
+        pass
+    os.kill(os.getpid(), signal.SIGTERM)
+
+
 def main(argv=None):
-    server = build_server(parse_arguments(argv))
+    arguments = parse_arguments(argv)
+    server = build_server(arguments)
     # Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
     signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
     serving = threading.Thread(target=server.serve_forever, args=(POLL_SECONDS,), name="fake-service-accept",
                                daemon=True)
     serving.start()
+    if arguments.stop_when_stdin_closes:
+        threading.Thread(target=stop_when_stdin_closes, name="fake-service-lifeline", daemon=True).start()
     print(server.base_url(), flush=True)
     signal.sigwait(STOP_SIGNALS)
     server.state.stopping.set()

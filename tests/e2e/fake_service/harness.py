@@ -70,7 +70,8 @@ class FakeService(StartedForTest):
     def command(self):
         scratch = self._scratch.name
         command = [sys.executable, "-m", "fake_service", "--fixture", str(fixture_path(self.fixture, scratch)),
-                   "--port", "0", "--api-key", self.api_key, "--latency-ms", str(self.latency_ms)]
+                   "--port", "0", "--api-key", self.api_key, "--latency-ms", str(self.latency_ms),
+                   "--stop-when-stdin-closes"]
         if self.page_size is not None:
             command += ["--page-size", str(self.page_size)]
         if self.tls:
@@ -83,7 +84,9 @@ class FakeService(StartedForTest):
         self._scratch = tempfile.TemporaryDirectory(prefix="fake-service-")
         env = dict(os.environ, PYTHONPATH=os.pathsep.join(filter(None, [str(E2E_DIR),
                                                                           os.environ.get("PYTHONPATH")])))
-        self._process = subprocess.Popen(self.command(), cwd=E2E_DIR, env=env, stdin=subprocess.DEVNULL,
+        # Its stdin is a pipe only this process holds: should the tests die without stopping it, the
+        # fake sees the pipe close and stops.
+        self._process = subprocess.Popen(self.command(), cwd=E2E_DIR, env=env, stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, text=True)
         ready, _, _ = select.select([self._process.stdout], [], [], STARTUP_SECONDS)
         line = self._process.stdout.readline().strip() if ready else ""
@@ -98,6 +101,7 @@ class FakeService(StartedForTest):
                 self.problems_at_stop = self.problems()
             end_child(self._process, STOP_SECONDS)
             self.exit_status = self._process.returncode
+            self._process.stdin.close()
             self._process.stdout.close()
             self._process = None
         if self._scratch is not None:

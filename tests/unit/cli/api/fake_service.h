@@ -36,6 +36,7 @@ class FakeService {
   nlohmann::json control(const std::string& method, const std::string& path,
                          const std::string& body = "");
   int pid_ = -1;
+  int lifeline_ = -1;  // the write end of the fake's stdin
   std::string url_;
   std::string fixture_path_;
 };

@@ -1,5 +1,6 @@
 #include "fake_service.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,13 @@ std::string read_line(int fd) {
   return line;
 }
 
+bool close_on_exec_pipe(int fds[2]) {
+  if (::pipe(fds) != 0) return false;
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+  return true;
+}
+
 size_t collect(char* data, size_t size, size_t count, void* out) {
   static_cast<std::string*>(out)->append(data, size * count);
   return size * count;
@@ -39,26 +47,42 @@ FakeService::FakeService(const nlohmann::json& fixture, int page_size, const std
   fixture_path_ = path;
   std::ofstream(fixture_path_) << fixture.dump();
 
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
+  // stdout brings the URL; stdin is the lifeline: this process holds its other end, so the fake
+  // stops when the test process dies without stopping it. Both pipes are close-on-exec here so
+  // that no other child of the test inherits them.
+  int url_pipe[2];
+  int life_pipe[2];
+  if (!close_on_exec_pipe(url_pipe) || !close_on_exec_pipe(life_pipe))
+    throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, url_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, life_pipe[0], 0);
   posix_spawn_file_actions_addchdir_np(&actions, QCLI_E2E_DIR);
   std::string size = std::to_string(page_size);
-  std::vector<std::string> words = {
-      QCLI_TEST_PYTHON, "-m", "fake_service", "--fixture", fixture_path_, "--port", "0",
-      "--page-size",    size, "--api-key",    api_key};
+  std::vector<std::string> words = {QCLI_TEST_PYTHON,
+                                    "-m",
+                                    "fake_service",
+                                    "--fixture",
+                                    fixture_path_,
+                                    "--port",
+                                    "0",
+                                    "--page-size",
+                                    size,
+                                    "--api-key",
+                                    api_key,
+                                    "--stop-when-stdin-closes"};
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   int rc = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
+  ::close(url_pipe[1]);
+  ::close(life_pipe[0]);
+  lifeline_ = life_pipe[1];
   if (rc != 0) throw std::runtime_error("cannot start the fake service");
-  url_ = read_line(pipe_fds[0]);
-  ::close(pipe_fds[0]);
+  url_ = read_line(url_pipe[0]);
+  ::close(url_pipe[0]);
   if (url_.rfind("http", 0) != 0) throw std::runtime_error("the fake service printed no URL");
 }
 
@@ -74,6 +98,7 @@ FakeService::~FakeService() {
     int status;
     ::waitpid(pid_, &status, 0);
   }
+  if (lifeline_ >= 0) ::close(lifeline_);
   ::unlink(fixture_path_.c_str());
 }
 
