@@ -20,24 +20,33 @@ FUZZ_SEEDS := tests/fuzz/corpus
 # CI builds with warnings as errors; a local build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps build layers format format-check unit e2e test portable-test demo serve sanitize-tree \
+.PHONY: deps build-notice build layers format format-check unit e2e test portable-test demo serve sanitize-tree \
 	asan fuzz bench clean
 
-# The unit tests of the tree $(1), each with $(2) seconds at most: the failures in full, else the
-# summary.
+# The unit tests of the tree $(1), each with $(2) seconds at most: the failures with their output
+# and the summary, else the summary alone. The whole log stays in $(1)/ctest.log.
 define run_ctest
 	@ctest --test-dir $(1) -j $(JOBS) --output-on-failure --timeout $(2) > $(1)/ctest.log 2>&1 \
-	  || { grep -v ' Passed ' $(1)/ctest.log; exit 1; }
+	  || { scripts/ctest-failures $(1)/ctest.log; exit 1; }
 	@sed -n '/tests passed/,$$p' $(1)/ctest.log
 endef
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	@CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PY) -m pip install -q --disable-pip-version-check \
+# Said before anything else is done on a fresh tree, for the first build is long.
+build-notice:
+	@[ -d $(WHEEL_BUILD) ] || echo "make: the first build compiles about 250 files and takes some minutes"
+
+# pip shows only ninja's "[N/M]" compile and link lines, so that a long build shows how far it is;
+# when it fails, the rest of its output follows.
+build: build-notice deps
+	@mkdir -p build
+	@CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PY) -m pip install -v --disable-pip-version-check \
 	  --no-build-isolation -C build-dir=$(WHEEL_BUILD) -C cmake.define.QCLI_BUILD_TESTS=ON \
-	  -C cmake.define.QCLI_WERROR=$(WERROR) .
+	  -C cmake.define.QCLI_WERROR=$(WERROR) . 2>&1 | tee build/pip.log \
+	  | sed -nu 's/^ *\(\[[0-9]*\/[0-9]*\] \(Building\|Linking\)\)/\1/p' \
+	  || { grep -v -e '^ *\[[0-9]*/[0-9]*\] ' -e '^WARNING: Location' build/pip.log | tail -n 60; exit 1; }
 
 unit: build
 	$(call run_ctest,$(WHEEL_BUILD),120)
@@ -79,9 +88,11 @@ demo: build
 	@scripts/demo
 
 # The demo's fake service with its sample data, left running for commands tried by hand.
+# A bid placed there starts (allocated, its instances running) BID_START_SECONDS after it is placed.
 PORT ?= 8480
+BID_START_SECONDS ?= 5
 serve: build
-	@PORT=$(PORT) scripts/serve
+	@PORT=$(PORT) BID_START_SECONDS=$(BID_START_SECONDS) scripts/serve
 
 sanitize-tree: deps
 	CXX=clang++-19 cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQCLI_BUILD_MODULE=OFF -DQCLI_BUILD_TESTS=ON \

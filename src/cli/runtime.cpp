@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include "cli/api/offload.h"
@@ -58,6 +59,13 @@ class WorkerPool : public asio::io_context::service {
 
 void start_workers(asio::io_context& context) {
   asio::use_service<WorkerPool>(context).start();
+}
+
+Runtime::Runtime() {
+  // The reactor (epoll here, kqueue on macOS) would otherwise be made by a command's first wait,
+  // where the system refusing it (no descriptor left) would pass for a fault of ours. A timer's
+  // service makes it now.
+  [[maybe_unused]] asio::steady_timer reactor_made(context_);
 }
 
 void Runtime::drive() {

@@ -19,7 +19,8 @@ namespace qcli {
 
 class Runtime {
  public:
-  Runtime() = default;
+  // Makes the loop's reactor; throws boost::system::system_error when the system refuses it.
+  Runtime();
   ~Runtime();  // stops the context, joins the workers, then drops every task still pending
 
   Runtime(const Runtime&) = delete;

@@ -1,12 +1,13 @@
 #pragma once
-// A process-wide, reference-counted registration of SIGINT, SIGTERM and SIGHUP. The first holder
-// saves the host's dispositions (handler, flags and mask) and installs ours, which writes the
-// signal number into a self-pipe; the last holder puts the saved dispositions back. Calls running
-// at once from several host threads share one registration.
+// The process-wide registration of SIGINT, SIGTERM and SIGHUP that the signal watcher reads
+// (base/signal_pipe.h): the host's dispositions are saved by the first holder and put back by the
+// last.
 
 #include <expected>
 #include <string>
 #include <utility>
+
+#include "base/signal_pipe.h"
 
 namespace qcli {
 
@@ -15,19 +16,13 @@ class SignalRegistration {
   // On failure, the text names the signal that could not be set up and the system error.
   static std::expected<SignalRegistration, std::string> acquire();
 
-  SignalRegistration(SignalRegistration&& other) noexcept
-      : held_(std::exchange(other.held_, false)), fd_(std::exchange(other.fd_, -1)) {}
-  SignalRegistration& operator=(SignalRegistration&&) = delete;
-  ~SignalRegistration();
-
-  // A descriptor of our own (a duplicate of the pipe's read end) that becomes readable with one
-  // byte, the signal number, per delivered signal. The caller takes ownership of it.
-  int release_read_fd() { return std::exchange(fd_, -1); }
+  // A descriptor of our own that becomes readable with one byte, the signal number, per
+  // delivered signal. The caller takes ownership of it.
+  int release_read_fd() { return pipe_.release_read_fd(); }
 
  private:
-  explicit SignalRegistration(int fd) : held_(true), fd_(fd) {}
-  bool held_;
-  int fd_;
+  explicit SignalRegistration(base::SignalPipe pipe) : pipe_(std::move(pipe)) {}
+  base::SignalPipe pipe_;
 };
 
 }  // namespace qcli

@@ -165,6 +165,20 @@ def test_create_then_cancel_changes_state(fake):
     assert fake.request("DELETE", "/v2/spot/bids/nope")[0] == 404
 
 
+def test_a_placed_bid_starts_with_running_instances_when_the_fake_is_told_to(fake_service_factory):
+    fake = fake_service_factory(fixture=FIXTURE, start_bids_after=0)
+    created = json.loads(fake.request("POST", "/v2/spot/bids", NEW_BID)[2])
+    assert created["status"] == "Open"
+    # Due at once: the next request sees it started.
+    started = get_json(fake, f"/v2/spot/bids/{created['fid']}")[1]
+    instances = get_json(fake, f"/v2/instances?project=proj_a&bid_fid_in={created['fid']}&limit=9")[1]["data"]
+    assert started["status"] == "Allocated" and started["instances"] == fids(instances)
+    assert [(i["name"], i["status"], i["bid"], i["instance_type"], i["region"]) for i in instances] == [
+        ("fresh-0", "STATUS_RUNNING", created["fid"], "it_a", "r1"),
+        ("fresh-1", "STATUS_RUNNING", created["fid"], "it_a", "r1")]
+    assert len({i["ssh_destination"] for i in instances}) == 2
+
+
 @pytest.mark.parametrize("change, problem", [
     ({"name": None}, {"loc": ["body", "name"], "msg": "Input should be a valid string", "type": "string_type"}),
     ({"instance_quantity": "2"},

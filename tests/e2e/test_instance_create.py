@@ -291,6 +291,16 @@ def test_wait_follows_the_bid_until_its_instance_runs(fake_service_factory, home
     fake.assert_requests(*SETUP, MARKET, "POST /v2/spot/bids", *poll * 3)
 
 
+def test_wait_ends_once_a_fake_that_starts_bids_has_started_them(fake_service_factory, home):
+    fake = fake_service_factory(fixture=fixture(), start_bids_after=0)
+    out = create(fake, home, "-i", "it_a100x8", "-r", "us-central1-a", "-m", "5", "-N", "2",
+                 "-n", "pair", "--wait")
+    assert (out.status, out.exception) == (0, None)
+    assert out.stdout.decode().endswith(
+        "Allocated | Instances: 2/2\n\nAll 2 instance(s) are now running!\n"
+        "Use 'qcli ssh pair' to connect.\n")
+
+
 def test_wait_over_a_terminated_bid_fails(fake_service_factory, home):
     fake = fake_service_factory(fixture=fixture())
     fake.schedule("/v2/spot/bids/bid_fake0001", after=0, collection="bids",
@@ -308,6 +318,8 @@ def test_wait_over_a_terminated_bid_fails(fake_service_factory, home):
     (["-m=-1"], "-1", "--max-price-per-hour <MAX_PRICE_PER_HOUR>", "price must be a finite number of at least 0"),
     (["-m", "2", "-N", "0"], "0", "--num-instances <NUM_INSTANCES>", "0 is not in 1..=2147483647"),
     (["-m", "2", "-N=-5"], "-5", "--num-instances <NUM_INSTANCES>", "-5 is not in 1..=2147483647"),
+    (["-m", "2", "-N=2147483648"], "2147483648", "--num-instances <NUM_INSTANCES>",
+     "2147483648 is not in 1..=2147483647"),
 ])
 def test_a_price_or_count_that_cannot_be_asked_for_is_a_usage_error_before_any_request(
         fake_service_factory, home, words, value, option, reason):

@@ -346,15 +346,20 @@ def test_a_disguised_name_is_shown_escaped_in_the_picker_and_its_refusal(fake_se
     assert "\u202e" not in transcript.getvalue() and "\u2067" not in transcript.getvalue()
 
 
+def running_nodes(count):
+    """One project of `count` running instances node-00000, node-00001...; newest first in the
+    picker, node-00000 is the newest."""
+    return {
+        "projects": [project("p_alpha", "alpha")],
+        "instance_types": [instance_type("it_h100", "8xh100", gpus=8, gpu_type="H100")],
+        "instances": [machine(f"i_{n}", f"node-{n:05}", "STATUS_RUNNING", ago(minutes=n),
+                              "p_alpha", "203.0.113.11") for n in range(count)]}
+
+
 def test_the_highlighted_line_stays_on_a_screen_of_three_rows_and_twenty_columns(
         fake_service_factory, tmp_path):
     count = 10_000
-    fake = fake_service_factory(fixture={
-        "projects": [project("p_alpha", "alpha")],
-        "instance_types": [instance_type("it_h100", "8xh100", gpus=8, gpu_type="H100")],
-        # Newest first in the picker: node-00000 is the newest.
-        "instances": [machine(f"i_{n}", f"node-{n:05}", "STATUS_RUNNING", ago(minutes=n),
-                              "p_alpha", "203.0.113.11") for n in range(count)]})
+    fake = fake_service_factory(fixture=running_nodes(count))
     env = clean_env(**fake.api_env(), QCLI_TEST_OUTCOME=str(tmp_path / "outcome.json"),
                     TERM="xterm")
     child = pexpect.spawn(sys.executable, ["-c", HOST, json.dumps(["qcli", "ssh", "--show"])],
@@ -382,6 +387,50 @@ def test_the_highlighted_line_stays_on_a_screen_of_three_rows_and_twenty_columns
     child.close()
     assert json.loads((tmp_path / "outcome.json").read_text())["args"] == [
         "Failed to get user selection"]
+
+
+# A host with a SIGWINCH handler of its own, which should see none of the resizes of the prompt and
+# have its handler back afterwards.
+RESIZE_HOST = """
+import json, os, signal, sys
+from corva import _qcli
+signal.signal(signal.SIGWINCH, lambda *_: print("host saw SIGWINCH", flush=True))
+try:
+    _qcli.run(json.loads(sys.argv[1]))
+except RuntimeError as e:
+    print("run raised", e, flush=True)
+os.kill(os.getpid(), signal.SIGWINCH)
+print("host done", flush=True)
+"""
+
+
+def test_a_resized_terminal_gets_the_picker_again_at_once_with_the_highlight_on_it(
+        fake_service_factory):
+    fake = fake_service_factory(fixture=running_nodes(30))
+    env = clean_env(**fake.api_env(), TERM="xterm")
+    child = pexpect.spawn(sys.executable, ["-c", RESIZE_HOST, json.dumps(["qcli", "ssh", "--show"])],
+                          env=env, encoding="utf-8", dimensions=(4, 60), timeout=15)
+    screen = pyte.Screen(60, 4)
+    child.logfile_read = _Feed(pyte.Stream(screen))
+    child.expect_exact("> node-00000")
+    for n in range(1, 6):
+        child.send("\x1b[B")
+        child.expect_exact(f"> node-{n:05}")
+
+    # No key follows a resize: the frame for the new size comes by itself.
+    for rows in (12, 3):
+        screen.resize(rows, 60)
+        child.setwinsize(rows, 60)
+        child.expect_exact("> node-00005")
+        shown = [row.rstrip() for row in screen.display]
+        items = [row for row in shown if row.startswith(("> node-", "  node-"))]
+        assert len(items) == rows - 1, shown
+        assert [row[:12] for row in items if row.startswith(">")] == ["> node-00005"], shown
+    child.send("\x03")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert child.before.replace("\r\n", "\n").endswith(
+        "run raised Failed to get user selection\nhost saw SIGWINCH\nhost done\n")
 
 
 class _Feed:

@@ -132,7 +132,9 @@ std::expected<double, std::string> parse_price_limit(std::string_view text) {
   return *price + 0.0;  // -0.0 + 0.0 is +0.0, shown as "0.00"
 }
 
-std::expected<std::int32_t, std::string> parse_i32(std::string_view text) {
+namespace {
+
+std::expected<std::int64_t, std::string> parse_i64(std::string_view text) {
   if (text.empty()) return std::unexpected(std::string("cannot parse integer from empty string"));
   bool negative = text.front() == '-';
   std::string_view digits = text;
@@ -156,19 +158,29 @@ std::expected<std::int32_t, std::string> parse_i32(std::string_view text) {
       value = value * 10 + digit;
     }
   }
-  if (value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    return std::unexpected(std::to_string(value) + " is not in -2147483648..=2147483647");
+  return value;
+}
+
+// The refusal names the range the option itself accepts, whichever bound the number missed.
+std::expected<std::int32_t, std::string> parse_i32_in(std::string_view text, std::int32_t low) {
+  auto value = parse_i64(text);
+  QCLI_TRY(value);
+  constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+  if (*value < low || *value > high) {
+    return std::unexpected(std::to_string(*value) + " is not in " + std::to_string(low) +
+                           "..=" + std::to_string(high));
   }
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(*value);
+}
+
+}  // namespace
+
+std::expected<std::int32_t, std::string> parse_i32(std::string_view text) {
+  return parse_i32_in(text, std::numeric_limits<std::int32_t>::min());
 }
 
 std::expected<std::int32_t, std::string> parse_count(std::string_view text) {
-  auto count = parse_i32(text);
-  if (count && *count < 1) {
-    return std::unexpected(std::to_string(*count) + " is not in 1..=2147483647");
-  }
-  return count;
+  return parse_i32_in(text, 1);
 }
 
 }  // namespace qcli::args

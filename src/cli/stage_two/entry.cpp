@@ -10,7 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#include <boost/system/system_error.hpp>
+
 #include "cli/internal_fault.h"
+#include "cli/process/os_error.h"
 #include "cli/run_command.h"
 #include "cli/runtime.h"
 #include "cli/stage_two/abi.h"
@@ -28,13 +31,19 @@ boost::asio::awaitable<qcli::CommandResult<int>> run_future(std::vector<std::str
   co_return co_await qcli::run_command(std::move(argv));
 }
 
+// The system's reason that the runtime could not be built: "Too many open files (os error 24)".
+std::string runtime_failure(const boost::system::error_code& code) {
+  if (code.category() != boost::system::system_category()) return code.message();
+  return qcli::process::OsError{code.value()}.describe();
+}
+
 // The runtime is gone before the report is returned, whatever the command left behind.
 CommandReport run_with_runtime(std::vector<std::string> argv) {
   std::optional<qcli::Runtime> runtime;
   try {
     runtime.emplace();
-  } catch (const std::system_error& e) {
-    return CommandReport{.error = e.what()};
+  } catch (const boost::system::system_error& e) {
+    return CommandReport{.error = runtime_failure(e.code())};
   }
   std::exception_ptr fault;
   try {

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -51,47 +53,78 @@ int own_opening(int fd) {
   return own;
 }
 
+base::SignalGroup& resize_signal() {
+  static base::SignalGroup group({SIGWINCH});
+  return group;
+}
+
+// `fd` watched by the loop of `executor`; the descriptor owns it from now on, even on failure.
+std::optional<asio::posix::stream_descriptor> watched(const asio::any_io_executor& executor,
+                                                      int fd) {
+  asio::posix::stream_descriptor descriptor(executor);
+  boost::system::error_code error;
+  descriptor.assign(fd, error);
+  if (!error) return descriptor;
+  ::close(fd);
+  return std::nullopt;
+}
+
 }  // namespace
 
 PromptResult<PromptTerminal> PromptTerminal::open(const asio::any_io_executor& executor, int fd) {
+  auto registration = base::SignalPipe::acquire(resize_signal());
+  if (!registration) return failed();
+  auto resizes = watched(executor, registration->release_read_fd());
+  if (!resizes) return failed();
   const int own = own_opening(fd);
   if (own < 0) return failed();
   // On macOS Asio waits through kqueue; whether it takes a terminal device as epoll does here
   // could not be tried.
-  asio::posix::stream_descriptor descriptor(executor);
-  boost::system::error_code error;
-  descriptor.assign(own, error);
-  if (error) {
-    ::close(own);
-    return failed();
-  }
-  return PromptTerminal(std::move(descriptor), fd);
+  auto descriptor = watched(executor, own);
+  if (!descriptor) return failed();
+  return PromptTerminal(std::move(*registration), std::move(*descriptor), std::move(*resizes), fd);
 }
 
 asio::awaitable<PromptResult<std::vector<Key>>> PromptTerminal::read_keys() {
   while (true) {
-    auto readable = co_await wait_readable(decoder_.pending());
-    QCLI_CO_TRY(readable);
-    if (!*readable) co_return decoder_.finish();
+    auto ready = co_await wait_ready(decoder_.pending());
+    QCLI_CO_TRY(ready);
+    if (*ready == Ready::Quiet) co_return decoder_.finish();
+    if (*ready == Ready::Resized) {
+      take_resizes();
+      co_return std::vector<Key>{};
+    }
     auto keys = read_available();
     if (!keys || !keys->empty()) co_return keys;
   }
 }
 
-asio::awaitable<PromptResult<bool>> PromptTerminal::wait_readable(bool with_time_limit) {
+asio::awaitable<PromptResult<PromptTerminal::Ready>> PromptTerminal::wait_ready(
+    bool with_time_limit) {
   using asio::experimental::awaitable_operators::operator||;
   constexpr auto kRead = asio::posix::descriptor_base::wait_read;
-  if (!with_time_limit) {
-    auto [error] = co_await descriptor_.async_wait(kRead, kAwaitTuple);
-    if (error) co_return failed();
-    co_return true;
+  asio::steady_timer timer(descriptor_.get_executor());
+  timer.expires_at(with_time_limit ? std::chrono::steady_clock::now() + kEscapeWait
+                                   : std::chrono::steady_clock::time_point::max());
+  auto first = co_await (descriptor_.async_wait(kRead, kAwaitTuple) ||
+                         resizes_.async_wait(kRead, kAwaitTuple) || timer.async_wait(kAwaitTuple));
+  switch (first.index()) {
+    case 0:
+      if (std::get<0>(std::get<0>(first))) co_return failed();
+      co_return Ready::Keys;
+    case 1:
+      if (std::get<0>(std::get<1>(first))) co_return failed();
+      co_return Ready::Resized;
+    default:
+      co_return Ready::Quiet;
   }
-  asio::steady_timer timer(descriptor_.get_executor(), kEscapeWait);
-  auto first =
-      co_await (descriptor_.async_wait(kRead, kAwaitTuple) || timer.async_wait(kAwaitTuple));
-  if (first.index() == 1) co_return false;
-  if (std::get<0>(std::get<0>(first))) co_return failed();
-  co_return true;
+}
+
+// Every resize so far is one redraw: the pipe is emptied (it is non-blocking).
+void PromptTerminal::take_resizes() {
+  char buffer[64];
+  while (::read(resizes_.native_handle(), buffer, sizeof buffer) > 0) {
+  }
 }
 
 PromptResult<std::vector<Key>> PromptTerminal::read_available() {

@@ -16,7 +16,7 @@ namespace qcli::term {
 namespace {
 
 // Draws the model and feeds it keys until it is answered or interrupted. A frame is drawn again
-// only when a batch of keys changed it.
+// when a batch of keys changed it, and whenever the terminal was resized.
 asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanvas& canvas,
                                            PromptModel& model) {
   auto size = terminal.size();
@@ -30,9 +30,10 @@ asio::awaitable<PromptResult<void>> answer(PromptTerminal& terminal, PromptCanva
       if (step == PromptStep::Answered) co_return PromptResult<void>{};
       if (step == PromptStep::Interrupted) co_return std::unexpected(PromptError::Interrupted);
     }
+    const bool resized = keys->empty();
     size = terminal.size();
     auto frame = model.frame(size.rows);
-    if (frame == shown) continue;
+    if (frame == shown && !resized) continue;
     shown = std::move(frame);
     QCLI_CO_TRY(terminal.write(canvas.draw(shown, size.columns)));
   }

@@ -1,6 +1,7 @@
 """`python -m fake_service`: serves a fixture until SIGTERM or SIGINT; the first stdout line is its URL."""
 
 import argparse
+import errno
 import json
 import os
 import signal
@@ -25,6 +26,9 @@ def parse_arguments(argv):
     parser.add_argument("--page-size", type=int, default=DEFAULT_PAGE_SIZE, help="records per page, 0: one page")
     parser.add_argument("--api-key", default=DEFAULT_API_KEY, help="the bearer token requests must carry")
     parser.add_argument("--latency-ms", type=int, default=0, help="delay before every API answer")
+    parser.add_argument("--start-bids-after", type=float, metavar="SECONDS",
+                        help="a placed bid is allocated with its instances running this long after it was "
+                             "placed (0: at the next request); without it a placed bid stays open")
     parser.add_argument("--tls-cert", type=Path, help="serve HTTPS with this certificate (PEM)")
     parser.add_argument("--tls-key", type=Path, help="the certificate's private key (PEM)")
     parser.add_argument("--stop-when-stdin-closes", action="store_true",
@@ -37,7 +41,8 @@ def parse_arguments(argv):
 
 def build_server(arguments):
     fixture = json.loads(arguments.fixture.read_text(encoding="utf-8"))
-    state = ServiceState(Store(fixture, arguments.page_size), arguments.api_key, arguments.latency_ms)
+    store = Store(fixture, arguments.page_size, arguments.start_bids_after)
+    state = ServiceState(store, arguments.api_key, arguments.latency_ms)
     context = tls_context(arguments.tls_cert, arguments.tls_key) if arguments.tls_cert else None
     return FakeServer((arguments.host, arguments.port), state, context)
 
@@ -59,7 +64,12 @@ def stop_when_stdin_closes():
 
 def main(argv=None):
     arguments = parse_arguments(argv)
-    server = build_server(arguments)
+    try:
+        server = build_server(arguments)
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+        sys.exit(f"fake_service: port {arguments.port} is taken on {arguments.host}: {error.strerror}")
     # Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
     signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
     serving = threading.Thread(target=server.serve_forever, args=(POLL_SECONDS,), name="fake-service-accept",

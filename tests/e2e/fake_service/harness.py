@@ -53,8 +53,9 @@ class FakeService(StartedForTest):
     """The fake service in a child process; a context manager that starts and stops it."""
 
     def __init__(self, fixture=None, page_size=None, tls=False, api_key=DEFAULT_API_KEY, latency_ms=0,
-                 cert=None):
+                 cert=None, start_bids_after=None):
         self.fixture = fixture
+        self.start_bids_after = start_bids_after
         self.page_size = page_size
         self.tls = tls
         self.api_key = api_key
@@ -74,6 +75,8 @@ class FakeService(StartedForTest):
                    "--stop-when-stdin-closes"]
         if self.page_size is not None:
             command += ["--page-size", str(self.page_size)]
+        if self.start_bids_after is not None:
+            command += ["--start-bids-after", str(self.start_bids_after)]
         if self.tls:
             cert, key = self.cert or make_self_signed_cert(scratch)
             self.ca_file = str(cert)

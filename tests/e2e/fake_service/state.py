@@ -74,7 +74,9 @@ class ServiceState:
         self.schedule.forget_pending()
 
     def apply_due_changes(self, method, path):
-        """Makes the scheduled changes that this request is the first to see."""
+        """Makes the scheduled changes that this request is the first to see, and starts the placed
+        bids that are due."""
+        self.store.start_due_bids()
         for change in self.schedule.due(method, path):
             self.store.upsert(change.collection, change.record)
 

@@ -3,6 +3,7 @@
 import copy
 import itertools
 import threading
+import time
 from datetime import UTC, datetime
 
 from .errors import HttpError, not_found, validation_error
@@ -39,15 +40,40 @@ def page_of(records, cursor, limit, page_size):
     return {"data": records[start:end], "next_cursor": next_cursor}
 
 
-class Store:
-    """All records, guarded by one lock; every answer is a deep copy, never a live record."""
+def started_instance(bid, index, number):
+    """The running instance `index` of a bid the fake has started; `number` tells it from all others."""
+    return {
+        "fid": f"inst_fake{number:04d}",
+        "name": f"{bid['name']}-{index}",
+        "project": bid["project"],
+        "created_at": now_text(),
+        "created_by": bid["created_by"],
+        "instance_type": bid["instance_type"],
+        "region": bid["region"],
+        "bid": bid["fid"],
+        "reservation": None,
+        "ssh_destination": f"198.51.100.{number % 250 + 1}",
+        "private_ip": f"10.0.1.{number % 250 + 1}",
+        "status": "STATUS_RUNNING",
+    }
 
-    def __init__(self, fixture, page_size):
+
+class Store:
+    """All records, guarded by one lock; every answer is a deep copy, never a live record.
+
+    With `start_bids_after` (seconds), a placed bid that is still open that long after it was placed
+    is allocated with its instances running, as the market would; without it a placed bid stays
+    open until a test moves it along."""
+
+    def __init__(self, fixture, page_size, start_bids_after=None):
         self.page_size = page_size
         self._lock = threading.Lock()
         self._data = {name: copy.deepcopy(list(fixture.get(name, []))) for name in COLLECTIONS}
         self._creator = fixture.get("current_user") or self._first_teammate() or DEFAULT_CREATOR
         self._bid_numbers = itertools.count(1)
+        self._instance_numbers = itertools.count(1)
+        self._start_bids_after = start_bids_after
+        self._starts = []  # (monotonic time, bid) of the placed bids still to start
 
     def _first_teammate(self):
         teammates = self._data["teammates"]
@@ -91,7 +117,24 @@ class Store:
         }
         with self._lock:
             self._data["bids"].append(bid)
+            if self._start_bids_after is not None:
+                self._starts.append((time.monotonic() + self._start_bids_after, bid))
             return copy.deepcopy(bid)
+
+    def start_due_bids(self):
+        """Allocates every placed bid whose start is due and that is still open, its instances running."""
+        now = time.monotonic()
+        with self._lock:
+            due = [bid for when, bid in self._starts if when <= now]
+            self._starts = [(when, bid) for when, bid in self._starts if when > now]
+            for bid in due:
+                if bid["status"] != "Open":
+                    continue
+                instances = [started_instance(bid, index, next(self._instance_numbers))
+                             for index in range(bid["instance_quantity"])]
+                self._data["instances"] += instances
+                bid["instances"] = [instance["fid"] for instance in instances]
+                bid["status"] = "Allocated"
 
     def cancel_bid(self, fid):
         with self._lock:

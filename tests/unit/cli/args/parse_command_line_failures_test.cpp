@@ -256,6 +256,10 @@ std::vector<FailureCase> usage_error_cases() {
             std::string("error: invalid value '-5' for '--num-instances <NUM_INSTANCES>': "
                         "-5 is not in 1..=2147483647\n") +
                 kMoreInfo),
+      usage("count_beyond_32_bits", {"instance", "create", "-N=2147483648"},
+            std::string("error: invalid value '2147483648' for '--num-instances <NUM_INSTANCES>': "
+                        "2147483648 is not in 1..=2147483647\n") +
+                kMoreInfo),
       usage("count_still_an_i32", {"instance", "create", "-N", "x"},
             std::string("error: invalid value 'x' for '--num-instances <NUM_INSTANCES>': "
                         "invalid digit found in string\n") +

@@ -19,8 +19,9 @@ namespace {
 
 constexpr const char* kReplaceNow = "QCLI_TEST_REPLACE_PROCESS";
 
-// Run as a child by the test below (skipped otherwise): becomes `cat /proc/self/status`.
-TEST(ReplaceProcessChild, BecomesCat) {
+// Run only as a child of the test below (skipped otherwise, and never listed on its own): becomes
+// `cat /proc/self/status`.
+TEST(ReplaceProcessChildOnly, BecomesCat) {
   if (::getenv(kReplaceNow) == nullptr) GTEST_SKIP() << "runs only as the child of another test";
   qcli::testing::HostSignals host;
   OsError failed = replace_process_with({"cat", "/proc/self/status"});
@@ -28,7 +29,7 @@ TEST(ReplaceProcessChild, BecomesCat) {
 }
 
 // Run as a child by the test below: becomes a shell that prints the API key it inherited.
-TEST(ReplaceProcessChild, BecomesAShellShowingTheKey) {
+TEST(ReplaceProcessChildOnly, BecomesAShellShowingTheKey) {
   if (::getenv(kReplaceNow) == nullptr) GTEST_SKIP() << "runs only as the child of another test";
   ASSERT_NE(::getenv("QUARN_API_KEY"), nullptr);
   OsError failed = replace_process_with({"sh", "-c", "printf '%s' \"${QUARN_API_KEY-withheld}\""});
@@ -37,9 +38,9 @@ TEST(ReplaceProcessChild, BecomesAShellShowingTheKey) {
 
 TEST(ReplaceProcess, TheNewProgramDoesNotInheritTheApiKey) {
   Runtime runtime;
-  auto finished = runtime.block_on(
-      run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesAShellShowingTheKey"},
-                Streams{}, {{kReplaceNow, "1"}, {"QUARN_API_KEY", "qk-canary-replace"}}));
+  auto finished = runtime.block_on(run_child(
+      {"/proc/self/exe", "--gtest_filter=ReplaceProcessChildOnly.BecomesAShellShowingTheKey"},
+      Streams{}, {{kReplaceNow, "1"}, {"QUARN_API_KEY", "qk-canary-replace"}}));
   ASSERT_TRUE(finished);
   EXPECT_EQ(finished->status.code, 0) << finished->output.text();
   // After the test program's own lines, what the shell printed.
@@ -49,8 +50,8 @@ TEST(ReplaceProcess, TheNewProgramDoesNotInheritTheApiKey) {
 TEST(ReplaceProcess, TheNewProgramHasDefaultSignals) {
   ::setenv(kReplaceNow, "1", 1);
   Runtime runtime;
-  auto finished = runtime.block_on(
-      run_child({"/proc/self/exe", "--gtest_filter=ReplaceProcessChild.BecomesCat"}, Streams{}));
+  auto finished = runtime.block_on(run_child(
+      {"/proc/self/exe", "--gtest_filter=ReplaceProcessChildOnly.BecomesCat"}, Streams{}));
   ::unsetenv(kReplaceNow);
   ASSERT_TRUE(finished);
   EXPECT_EQ(finished->status.code, 0) << finished->output.text();
