@@ -2,6 +2,7 @@
 the real kubectl: a temporary HOME, KUBECONFIG and TMPDIR, the remote kubeconfig printed by the
 stand-in, and the files checked afterwards through `kubectl config view`."""
 
+import contextlib
 import http.server
 import io
 import json
@@ -18,6 +19,7 @@ import pexpect
 import pytest
 
 from conftest import HOST, clean_env, run_qcli
+from pasted_lines import SHELLS, pasted_everywhere
 
 pytest_plugins = ["fake_service.pytest_plugin"]
 
@@ -343,11 +345,20 @@ def test_a_symlinked_kubeconfig_stays_a_link_to_the_updated_file(site):
     assert site.leftovers() == []
 
 
-def test_a_failed_fetch_shows_ssh_errors_and_writes_nothing(site):
-    site.plan = {TARGET: {"status": 255, "stderr": "ssh: connect to host: Connection refused\n"}}
+# ssh's error output in the raised error: its line breaks kept, the last ones dropped, every other
+# control visible (an OSC 8 link, a screen clear, a right-to-left override, a carriage return).
+@pytest.mark.parametrize("stderr, shown", [
+    ("ssh: connect to host: Connection refused\n", "ssh: connect to host: Connection refused"),
+    ("Warning: Permanently added '127.0.0.1'.\r\nPermission denied (publickey).\n\n",
+     "Warning: Permanently added '127.0.0.1'.\\x0d\nPermission denied (publickey)."),
+    ("\x1b]8;;http://evil.example/\x1b\\click\x1b]8;;\x1b\\\n\x1b[2J\u202eenod\n",
+     "\\x1b]8;;http://evil.example/\\x1b\\click\\x1b]8;;\\x1b\\\n\\x1b[2J\\u202eenod"),
+], ids=["one line", "two lines", "controls"])
+def test_a_failed_fetch_shows_ssh_errors_and_writes_nothing(site, stderr, shown):
+    site.plan = {TARGET: {"status": 255, "stderr": stderr}}
     out = site.run("--skip-validation")
     assert (out.stdout.decode(), out.exception_args) == (
-        FETCHING, ["Failed to fetch kubeconfig via SSH: ssh: connect to host: Connection refused\n"])
+        FETCHING, [f"Failed to fetch kubeconfig via SSH: {shown}"])
     assert not site.config.parent.exists()
 
 
@@ -388,47 +399,101 @@ def test_a_failed_fetch_is_reported_before_an_unreadable_local_file(site, conten
     site.plan = {TARGET: {"status": 255, "stderr": "ssh: connect to host: Connection refused\n"}}
     out = site.run("--yes", "--skip-validation")
     assert out.exception_args == [
-        "Failed to fetch kubeconfig via SSH: ssh: connect to host: Connection refused\n"]
+        "Failed to fetch kubeconfig via SSH: ssh: connect to host: Connection refused"]
     assert site.backups() == [] and site.leftovers() == []
 
 
-def test_a_failing_validation_is_a_warning(site):
-    out = site.run()
+class ApiServer:
+    """A kube API server on the local host answering every request with one response, for as long as
+    the `with` block runs."""
+
+    def __init__(self, status, content_type, body):
+        response = (status, content_type, body)
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                status, content_type, body = response
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer((KUBE_HOST, 0), Handler)
+
+    def __enter__(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self.server.server_address[1]
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+VERSION = json.dumps({"major": "1", "minor": "29", "gitVersion": "v1.29.4"}).encode()
+SAVED = "The kubeconfig was saved, but you may need to check your cluster connectivity.\n"
+
+
+# kubectl's own error output, as the warning shows it: its line breaks kept, the last one dropped,
+# other controls visible.
+@pytest.mark.parametrize("response, shown", [
+    (None, "The connection to the server 127.0.0.1:1 was refused - did you specify the right host or "
+           "port?"),
+    ((403, "text/plain", b"line one\nline \x1b[2J\xe2\x80\xae two\n\n"),
+     "Error from server (Forbidden): line one\nline \\x1b[2J\\u202e two"),
+], ids=["unreachable", "forbidden in two lines"])
+def test_a_failing_validation_is_a_warning(site, response, shown):
+    with contextlib.ExitStack() as stack:
+        if response:
+            port = stack.enter_context(ApiServer(*response))
+            site.plan = {TARGET: {"stdout": remote_kubeconfig(port=port, scheme="http")}}
+        out = site.run()
     assert (out.status, out.exception) == (0, None)
     assert out.stdout.decode() == (f"{FETCHING}Updated kubeconfig at {site.config}\n"
                                    f"Validating kubeconfig...\n{HINT}")
-    stderr = out.stderr.decode()
-    assert stderr.startswith("Warning: Kubeconfig validation failed: kubectl validation failed: ")
-    assert "127.0.0.1:1 was refused" in stderr
-    assert stderr.endswith(
-        "\nThe kubeconfig was saved, but you may need to check your cluster connectivity.\n")
-
-
-class VersionHandler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        body = json.dumps({"major": "1", "minor": "29", "gitVersion": "v1.29.4"}).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+    assert out.stderr.decode() == (
+        f"Warning: Kubeconfig validation failed: kubectl validation failed: {shown}\n{SAVED}")
 
 
 def test_a_context_that_answers_is_validated(site):
-    server_ = http.server.ThreadingHTTPServer((KUBE_HOST, 0), VersionHandler)
-    threading.Thread(target=server_.serve_forever, daemon=True).start()
-    try:
-        site.plan = {TARGET: {"stdout": remote_kubeconfig(port=server_.server_address[1],
-                                                          scheme="http")}}
+    with ApiServer(200, "application/json", VERSION) as port:
+        site.plan = {TARGET: {"stdout": remote_kubeconfig(port=port, scheme="http")}}
         out = succeeded(site.run())
-    finally:
-        server_.shutdown()
-        server_.server_close()
     assert out == (f"{FETCHING}Updated kubeconfig at {site.config}\nValidating kubeconfig...\n"
                    f"Kubeconfig validated successfully.\n{HINT}")
+
+
+# Cluster names that a shell would run, expand or split in the closing hint; how the hint shows the
+# context (one word to the shell, controls visible); and the word the shell hands kubectl.
+@pytest.mark.parametrize("name, shown, arrives", [
+    ("train", "quarn:train", "quarn:train"),
+    ("demo;touch${IFS}x", "'quarn:demo;touch${IFS}x'", "quarn:demo;touch${IFS}x"),
+    ("$(touch x)", "'quarn:$(touch x)'", "quarn:$(touch x)"),
+    ("`touch x`", "'quarn:`touch x`'", "quarn:`touch x`"),
+    ("it's", "'quarn:it'\\''s'", "quarn:it's"),
+    ("a b|touch x&", "'quarn:a b|touch x&'", "quarn:a b|touch x&"),
+    ("*", "'quarn:*'", "quarn:*"),
+    ("!!", "'quarn:!!'", "quarn:!!"),
+    ("~", "'quarn:~'", "quarn:~"),
+    ("=ls", "'quarn:=ls'", "quarn:=ls"),
+    ("a==ls", "'quarn:a==ls'", "quarn:a==ls"),
+    ("a\nb", "'quarn:a\\x0ab'", "quarn:a\\x0ab"),
+    ("\u202etrain", "'quarn:\\u202etrain'", "quarn:\\u202etrain"),
+])
+def test_the_pasted_hint_runs_kubectl_with_one_word_as_shown(tmp_path, fake_service_factory, name,
+                                                              shown, arrives):
+    data = fixture()
+    next(c for c in data["clusters"] if c["fid"] == "clust_train")["name"] = name
+    site = Site(tmp_path, fake_service_factory(fixture=data))
+    out = site.run("--skip-validation")
+    assert (out.status, out.exception) == (0, None), out
+    assert out.stdout.decode().endswith(f"\nTo use this context:\n  kubectl config use-context {shown}\n")
+    assert f"quarn:{name}" in names(view(site.config), "contexts")
+    pastes = pasted_everywhere(f"kubectl config use-context {shown}", tmp_path / "pasted")
+    assert pastes == {shell: (["kubectl", "config", "use-context", arrives], []) for shell in SHELLS}
 
 
 def test_kubectl_missing_fails_the_merge_after_the_backup(site):

@@ -8,8 +8,6 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/try.h"
 #include "cli/api/join.h"
 #include "cli/api/settings.h"
@@ -20,6 +18,7 @@
 #include "cli/commands/ssh_picker.h"
 #include "cli/lookup/bid_instances.h"
 #include "cli/lookup/chooser.h"
+#include "cli/term/error_text.h"
 #include "cli/wait/waits.h"
 
 namespace qcli::commands {
@@ -43,14 +42,15 @@ bool ready(const Instances& instances) {
 // Why a bid that is not ready cannot be waited for, if it cannot.
 std::optional<std::string> not_waitable(const args::SshArgs& args, const models::BidModel& bid) {
   if (args.no_wait) {
-    return fmt::format(
+    return term::error_message(
         "No running instances for bid '{}'. Use without --no-wait to wait for instances.",
         bid.name);
   }
   if (bid.status == models::BidStatus::Terminated)
-    return fmt::format("Bid '{}' is terminated - no instances available", bid.name);
+    return term::error_message("Bid '{}' is terminated - no instances available", bid.name);
   if (bid.status == models::BidStatus::Preempting)
-    return fmt::format("Bid '{}' is being preempted - instances are shutting down", bid.name);
+    return term::error_message("Bid '{}' is being preempted - instances are shutting down",
+                               bid.name);
   return std::nullopt;
 }
 
@@ -67,16 +67,16 @@ api::Task<BidInstances> reachable_bid(const client::ApiSettings& settings,
   auto terminated = co_await wait::wait_for_instances(settings, bid.fid, bid.name, std::nullopt);
   QCLI_CO_TRY(terminated);
   if (*terminated)
-    co_return command_error(fmt::format("Bid '{}' was terminated while waiting", bid.name));
+    co_return command_error(term::error_message("Bid '{}' was terminated while waiting", bid.name));
   co_return co_await lookup::find_bid_instances(settings, *args.bid_name, choose);
 }
 
 CommandResult<std::size_t> chosen_node(std::int32_t node, const BidInstances& found) {
   const std::size_t count = found.instances.size();
   if (node < 0 || static_cast<std::size_t>(node) >= count) {
-    return command_error(
-        fmt::format("Node index {} out of range. Bid '{}' has {} instance(s) (valid: 0-{}).", node,
-                    found.bid.name, count, count - 1));
+    return command_error(term::error_message(
+        "Node index {} out of range. Bid '{}' has {} instance(s) (valid: 0-{}).", node,
+        found.bid.name, count, count - 1));
   }
   return static_cast<std::size_t>(node);
 }

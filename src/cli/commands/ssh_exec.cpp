@@ -8,6 +8,7 @@
 #include "cli/process/replace_process.h"
 #include "cli/process/shell_line.h"
 #include "cli/process/ssh_arguments.h"
+#include "cli/term/error_text.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::commands {
@@ -28,7 +29,7 @@ term::TerminalText command_text(const std::vector<std::string>& words) {
 }
 
 term::TerminalText shown_line(const process::ArgumentVector& argv) {
-  // The host is a checked host name (no control, no white space); the rest is the user's own.
+  // The host is a checked host name or address; the rest is the user's own, shown as typed.
   return term::as_typed(process::shell_line(argv));
 }
 
@@ -40,17 +41,18 @@ CommandError ssh_exec_error(const process::OsError& error) {
   return CommandError("Failed to execute ssh: " + error.describe());
 }
 
-CommandResult<process::SshHost> checked_host(std::string_view destination, std::string_view whose) {
+CommandResult<process::SshHost> checked_host(std::string_view destination,
+                                             const term::TerminalText& whose) {
   auto host = process::SshHost::from(destination);
   if (!host) {
     return command_error(
-        fmt::format("{} that is not a host name: {}", whose, base::quoted(destination)));
+        term::error_message("{} that is not a host name: {}", whose, base::quoted(destination)));
   }
   return std::move(*host);
 }
 
 CommandResult<std::optional<process::SshHost>> destination_host(
-    const std::optional<std::string>& destination, std::string_view whose) {
+    const std::optional<std::string>& destination, const term::TerminalText& whose) {
   if (!destination) return std::optional<process::SshHost>();
   auto host = checked_host(*destination, whose);
   QCLI_TRY(host);
@@ -59,9 +61,9 @@ CommandResult<std::optional<process::SshHost>> destination_host(
 
 CommandResult<std::optional<process::SshHost>> node_host(
     const client::models::InstanceModel& instance, std::string_view bid_name, std::size_t node) {
-  return destination_host(instance.ssh_destination,
-                          fmt::format("Bid '{}' has an SSH destination on node {}",
-                                      term::shown(bid_name).bytes(), node));
+  return destination_host(
+      instance.ssh_destination,
+      term::format("Bid '{}' has an SSH destination on node {}", bid_name, node));
 }
 
 CommandResult<void> exec_ssh_to_instance(const std::optional<process::SshHost>& host,

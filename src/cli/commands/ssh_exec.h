@@ -30,13 +30,13 @@ CommandError ssh_exec_error(const process::OsError& error);
 
 // A destination from the service as a host for ssh, or the refusal "{whose} that is not a host
 // name: {destination}", `whose` saying where it was found ("Bid 'b' has an SSH destination on
-// node 2", service names in it with their controls made visible), the destination in the quoted
-// diagnostic form.
-CommandResult<process::SshHost> checked_host(std::string_view destination, std::string_view whose);
+// node 2"), the destination in the quoted diagnostic form.
+CommandResult<process::SshHost> checked_host(std::string_view destination,
+                                             const term::TerminalText& whose);
 
 // An instance's destination, when it has one, checked as above.
 CommandResult<std::optional<process::SshHost>> destination_host(
-    const std::optional<std::string>& destination, std::string_view whose);
+    const std::optional<std::string>& destination, const term::TerminalText& whose);
 
 // The destination of node `node` of the bid named `bid_name`: none when the instance has none,
 // else checked as a host, a refusal naming the bid and the node.

@@ -115,9 +115,8 @@ api::Task<std::vector<std::vector<fetched::InstanceEntry>>> fetch_all_instances(
 
 // The picked instance has no bid of its own here: the refusal of its destination names it.
 CommandResult<void> login_to(const models::InstanceModel& instance, bool show) {
-  auto host = destination_host(
-      instance.ssh_destination,
-      fmt::format("Instance '{}' has an SSH destination", term::shown(instance.name).bytes()));
+  auto host = destination_host(instance.ssh_destination,
+                               term::format("Instance '{}' has an SSH destination", instance.name));
   QCLI_TRY(host);
   return exec_ssh_to_instance(*host, 0, 1, show);
 }

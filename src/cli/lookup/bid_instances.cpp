@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/try.h"
 #include "cli/output/bid_output.h"
 #include "cli/output/list_orders.h"
+#include "cli/term/error_text.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::lookup {
@@ -19,7 +18,7 @@ api::Task<BidModel> find_bid_by_name(const client::ApiSettings& settings,
   QCLI_CO_TRY(term::write_stdout(term::format("Looking for bid '{}'...\n", bid_name)));
   auto bids = co_await api::find_bids_by_name(settings, bid_name);
   QCLI_CO_TRY(bids);
-  if (bids->empty()) co_return command_error(fmt::format("Bid '{}' not found", bid_name));
+  if (bids->empty()) co_return command_error(term::error_message("Bid '{}' not found", bid_name));
   if (bids->size() == 1) co_return std::move(bids->front());
 
   QCLI_CO_TRY(
@@ -41,7 +40,7 @@ api::Task<BidInstances> find_bid_instances(client::ApiSettings settings, std::st
   auto instances = co_await api::list_bid_instances(std::move(settings), bid->project, bid->fid);
   QCLI_CO_TRY(instances);
   if (instances->empty()) {
-    co_return command_error(fmt::format(
+    co_return command_error(term::error_message(
         "No instances found for bid '{}'. The bid may not have any instances yet.", bid_name));
   }
 

@@ -3,10 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/try.h"
 #include "cli/output/cluster_output.h"
+#include "cli/term/error_text.h"
 #include "cli/term/stdio.h"
 
 namespace qcli::lookup {
@@ -25,7 +24,7 @@ api::Task<client::models::KubernetesClusterModel> resolve_cluster(client::ApiSet
 
 api::Task<client::models::KubernetesClusterModel> pick_named_cluster(
     std::vector<client::models::KubernetesClusterModel> named, std::string name, Chooser choose) {
-  if (named.empty()) co_return command_error(fmt::format("Cluster '{}' not found", name));
+  if (named.empty()) co_return command_error(term::error_message("Cluster '{}' not found", name));
   if (named.size() == 1) co_return std::move(named.front());
 
   QCLI_CO_TRY(

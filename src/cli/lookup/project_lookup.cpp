@@ -3,10 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/try.h"
 #include "cli/output/menu_items.h"
+#include "cli/term/error_text.h"
 
 namespace qcli::lookup {
 namespace {
@@ -18,10 +17,10 @@ CommandResult<ProjectModel> project_by_query(std::vector<ProjectModel>& projects
   std::erase_if(projects, [&](const ProjectModel& project) {
     return project.name != query && project.fid != query;
   });
-  if (projects.empty()) return command_error(fmt::format("Project '{}' not found", query));
+  if (projects.empty()) return command_error(term::error_message("Project '{}' not found", query));
   if (projects.size() > 1) {
     return command_error(
-        fmt::format("Multiple projects match '{}', use FID to disambiguate", query));
+        term::error_message("Multiple projects match '{}', use FID to disambiguate", query));
   }
   return std::move(projects.front());
 }

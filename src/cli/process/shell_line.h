@@ -1,6 +1,7 @@
 #pragma once
-// An argument vector written as one line that a POSIX shell reads back as the same vector: what
-// `--show` prints for the user to paste.
+// An argument vector written as one line that bash, dash and zsh read back as the same vector:
+// every line printed for the user to paste (the `--show` lines, the closing hint of the kubeconfig
+// update) is made here.
 
 #include <string>
 #include <string_view>
@@ -8,9 +9,10 @@
 
 namespace qcli::process {
 
-// The word as it is when it holds only letters, digits and "@%+=:,./-_" (and is not empty);
-// otherwise between single quotes, each quote inside written '\'' so that nothing in it (";",
-// "$(...)", white space, "*", "~") means anything to the shell.
+// The word as it is when it holds only letters, digits and "@%+=:,./-_" (and is not empty), unless
+// zsh would expand an "=" in it (a word beginning with "=", or holding "==" or ":="); otherwise
+// between single quotes, each quote inside written '\'' so that nothing in it (";", "$(...)",
+// white space, "*", "~", "!") means anything to the shell.
 std::string shell_word(std::string_view word);
 
 // The words, each as above, joined by single blanks.

@@ -11,9 +11,12 @@ namespace qcli::process {
 
 class SshHost {
  public:
-  // The host, or none for a text that cannot be one: empty; beginning with "-", which ssh would
-  // read as an option; holding a control character (a NUL would cut the argument short, so that
-  // ssh reached another host than the one shown) or white space, which no host name holds.
+  // The host, or none for a text that is neither a host name nor an IP address. A host name (an
+  // IPv4 address among them) holds only ASCII letters, digits, ".", "-" and "_" and does not
+  // begin with "-", which ssh would read as an option; an IPv6 address is taken bare or between
+  // brackets. Anything else could reach further than a host: "@" names another user, shell
+  // syntax runs in a ProxyCommand's "%h", a NUL cuts the argument short, and invisible or
+  // bidirectional characters make the `--show` line read otherwise than it runs.
   static std::optional<SshHost> from(std::string_view text);
 
   const std::string& text() const { return text_; }

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "cli/term/error_text.h"
+
 namespace qcli::commands {
 namespace {
 
@@ -18,13 +20,18 @@ std::vector<std::string> distinct_sorted(std::vector<std::string> names) {
   return names;
 }
 
+// The names joined by commas, one text for the message to escape.
+std::string listed(const std::vector<std::string>& names) {
+  return fmt::format("{}", fmt::join(names, ", "));
+}
+
 std::string unknown_type_message(std::string_view type_text,
                                  const fetched::InstanceTypeMap& types) {
   std::vector<std::string> names;
   names.reserve(types.size());
   for (const auto& [fid, type] : types) names.push_back(type.name);
-  return fmt::format("Unknown instance type '{}'. Valid types: {}", type_text,
-                     fmt::join(distinct_sorted(std::move(names)), ", "));
+  return term::error_message("Unknown instance type '{}'. Valid types: {}", type_text,
+                             listed(distinct_sorted(std::move(names))));
 }
 
 std::string unavailable_message(std::string_view type_text, std::string_view region,
@@ -35,17 +42,17 @@ std::string unavailable_message(std::string_view type_text, std::string_view reg
   for (const auto& match : matches) fids.push_back(match.fid);
   const auto regions = regions_offering_types(availability, fids);
   if (regions.empty())
-    return fmt::format("Instance type '{}' is not available in any region", type_text);
-  return fmt::format("Instance type '{}' is not available in region '{}'. Available: {}", type_text,
-                     region, fmt::join(regions, ", "));
+    return term::error_message("Instance type '{}' is not available in any region", type_text);
+  return term::error_message("Instance type '{}' is not available in region '{}'. Available: {}",
+                             type_text, region, listed(regions));
 }
 
 std::string ambiguous_message(std::string_view type_text, const std::vector<BidOffer>& offers) {
   std::vector<std::string> names;
   names.reserve(offers.size());
   for (const auto& offer : offers) names.push_back(offer.type.name);
-  return fmt::format("Ambiguous instance type '{}'. Did you mean: {}?", type_text,
-                     fmt::join(distinct_sorted(std::move(names)), ", "));
+  return term::error_message("Ambiguous instance type '{}'. Did you mean: {}?", type_text,
+                             listed(distinct_sorted(std::move(names))));
 }
 
 }  // namespace

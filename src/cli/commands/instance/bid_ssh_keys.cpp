@@ -9,6 +9,7 @@
 #include "cli/api/access.h"
 #include "cli/lookup/local_ssh_key.h"
 #include "cli/output/menu_items.h"
+#include "cli/term/error_text.h"
 #include "cli/term/prompts.h"
 #include "cli/term/stdio.h"
 
@@ -83,7 +84,7 @@ api::Task<std::vector<std::string>> choose_bid_ssh_keys(client::ApiSettings sett
   auto keys = co_await api::list_ssh_keys(std::move(settings), project.fid);
   QCLI_CO_TRY(keys);
   if (keys->empty()) {
-    co_return command_error(fmt::format(
+    co_return command_error(term::error_message(
         "No SSH keys found for project '{}'. Please add SSH keys before creating instances.",
         project.name));
   }

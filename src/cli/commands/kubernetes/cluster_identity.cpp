@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <fmt/format.h>
-
 #include "base/try.h"
 #include "base/utf8.h"
 #include "base/whole_file.h"
 #include "cli/commands/ssh_exec.h"
+#include "cli/term/error_text.h"
 #include "cli/term/terminal_text.h"
 
 namespace qcli::commands {
@@ -66,7 +65,7 @@ CommandResult<std::optional<std::string>> find_cluster_identity(
 }
 
 CommandError cluster_without_kube_host_error(std::string_view cluster_name) {
-  return CommandError(fmt::format(
+  return CommandError(term::error_message(
       "Cluster '{}' does not have a kube_host yet. It may still be provisioning.", cluster_name));
 }
 
@@ -74,8 +73,8 @@ CommandResult<process::SshHost> cluster_host(
     const client::models::KubernetesClusterModel& cluster) {
   if (!cluster.kube_host || cluster.kube_host->empty())
     return std::unexpected(cluster_without_kube_host_error(cluster.name));
-  return checked_host(*cluster.kube_host, fmt::format("Cluster '{}' has a kube_host",
-                                                      term::shown(cluster.name).bytes()));
+  return checked_host(*cluster.kube_host,
+                      term::format("Cluster '{}' has a kube_host", cluster.name));
 }
 
 api::Task<std::optional<std::string>> cluster_identity(

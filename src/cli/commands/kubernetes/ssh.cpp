@@ -87,7 +87,7 @@ api::Task<models::KubernetesClusterModel> find_cluster(const client::ApiSettings
 }
 
 // The command line that would run, each word quoted where a shell would read it otherwise.
-// The kube host is a checked host name; the identity and the words are the user's own.
+// The kube host is a checked host name or address; the identity and the words are the user's own.
 term::TerminalText show_line(const process::SshHost& kube_host,
                              const std::optional<std::string>& identity,
                              const std::vector<std::string>& words) {

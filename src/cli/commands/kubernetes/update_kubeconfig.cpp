@@ -25,6 +25,8 @@
 #include "cli/lookup/chooser.h"
 #include "cli/lookup/project_lookup.h"
 #include "cli/output/cluster_output.h"
+#include "cli/process/shell_line.h"
+#include "cli/term/error_text.h"
 #include "cli/term/prompt_error.h"
 #include "cli/term/prompts.h"
 #include "cli/term/stdio.h"
@@ -64,7 +66,8 @@ api::Task<bool> replacement_accepted(const std::optional<kc::KubeConfig>& local,
   co_return co_await confirmed();
 }
 
-// A failing check is a warning: the kubeconfig is written by then.
+// A failing check is a warning: the kubeconfig is written by then. kubectl's error output keeps
+// its lines.
 api::Task<void> validate(std::string context_name) {
   QCLI_CO_TRY(write_stdout("Validating kubeconfig...\n"));
   auto valid = co_await validate_kubeconfig_with_kubectl(std::move(context_name));
@@ -72,7 +75,7 @@ api::Task<void> validate(std::string context_name) {
   co_return term::write_stderr(term::format(
       "Warning: Kubeconfig validation failed: {}\n"
       "The kubeconfig was saved, but you may need to check your cluster connectivity.\n",
-      valid.error().message()));
+      term::shown_lines(valid.error().message())));
 }
 
 struct Target {
@@ -159,8 +162,9 @@ api::Task<void> k8s_update_kubeconfig_command(args::K8sUpdateKubeconfigArgs args
   if (!args.skip_validation) {
     QCLI_CO_TRY(co_await validate(context_name));
   }
-  co_return write_stdout(
-      term::format("\nTo use this context:\n  kubectl config use-context {}\n", context_name));
+  // A line to paste: the context name is one word to the shell, whatever the cluster's name.
+  co_return write_stdout(term::format("\nTo use this context:\n  kubectl config use-context {}\n",
+                                      process::shell_word(context_name)));
 }
 
 }  // namespace qcli::commands

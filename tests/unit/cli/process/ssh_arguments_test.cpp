@@ -57,15 +57,16 @@ TEST(SshArguments, EveryUseHasItsExactVector) {
 }
 
 TEST(SshHost, TakesHostNamesAndAddressesAsTheyAre) {
-  for (std::string_view text : {"203.0.113.7", "host.example", "h", "2001:db8::1", "[2001:db8::1]",
-                                "node-1.example", "a-", "h\xc3\xa9te.example", "user@host"}) {
+  for (std::string_view text :
+       {"203.0.113.7", "host.example", "h", "node-1.example", "a-", "node_1.example", "2001:db8::1",
+        "[2001:db8::1]", "::1", "[::1]", "::ffff:192.0.2.1", "FE80::A"}) {
     auto checked = SshHost::from(text);
     ASSERT_TRUE(checked) << text;
     EXPECT_EQ(checked->text(), text);
   }
 }
 
-TEST(SshHost, RefusesWhatCannotBeAHost) {
+TEST(SshHost, RefusesWhatIsNeitherAHostNameNorAnAddress) {
   using namespace std::string_view_literals;
   const std::string_view refused[] = {
       ""sv,
@@ -73,6 +74,7 @@ TEST(SshHost, RefusesWhatCannotBeAHost) {
       "-h"sv,
       "-"sv,
       "h\0-oProxyCommand=x"sv,  // a NUL would cut the argument after "h"
+      "::1\0-oX"sv,
       "h\x1b[2J"sv,
       "h\x7f"sv,
       "h\xc2\x9b"sv,  // C1 control
@@ -82,7 +84,27 @@ TEST(SshHost, RefusesWhatCannotBeAHost) {
       " h"sv,
       "h\xc2\xa0"sv,      // no-break space
       "h\xe2\x80\xa8"sv,  // line separator
+      "h\xe2\x80\x8b"sv,  // zero-width space
+      "h\xe2\x80\xae"sv,  // right-to-left override
       "h\xff"sv,          // not UTF-8
+      "h\xc3\xa9te.example"sv,
+      "user@host"sv,
+      "h;id"sv,
+      "$(id)"sv,
+      "`id`"sv,
+      "h'q"sv,
+      "h\"q"sv,
+      "node*"sv,
+      "~h"sv,
+      "h/x"sv,
+      "h%x"sv,
+      "host.example:22"sv,
+      "fe80::1%eth0"sv,
+      "[host.example]"sv,
+      "[2001:db8::1"sv,
+      "2001:db8::1]"sv,
+      "[]"sv,
+      "1:2:3"sv,
   };
   for (std::string_view text : refused)
     EXPECT_FALSE(SshHost::from(text)) << testing::PrintToString(std::string(text));
@@ -103,30 +125,53 @@ TEST(ShellLine, PlainWordsStayAsTheyAreAndOthersAreQuoted) {
       {"*", "'*'"},
       {"a\nb", "'a\nb'"},
       {"\xc3\xa9", "'\xc3\xa9'"},
+      {"=ls", "'=ls'"},
+      {"==", "'=='"},
+      {"=", "'='"},
+      {"a==ls", "'a==ls'"},
+      {"x=a:=ls", "'x=a:=ls'"},
+      {"a=b", "a=b"},
+      {"--opt=value", "--opt=value"},
+      {"quarn:demo", "quarn:demo"},
+      {"%1", "%1"},
   };
   for (const auto& [word, expected] : cases) EXPECT_EQ(shell_word(word), expected) << word;
   EXPECT_EQ(shell_line({"ssh", "-i", "/id k", "ubuntu@h", "uptime", "-a"}),
             "ssh -i '/id k' ubuntu@h uptime -a");
 }
 
-// What a POSIX shell makes of the printed line is the vector itself.
-TEST(ShellLine, AShellReadsTheLineBackAsTheVector) {
-  const std::vector<std::string> words = {
-      "ssh", "ubuntu@h", "sh", "-c", "echo $HOME; `id` 'q' \"d\"",
-      "",    "a\tb",     "*",  "~",  "it's",
-      "\\x", "!",        "#c", "&",  "a\nb"};
-  const std::string script = "for w in " + shell_line(words) + "; do printf '%s\\0' \"$w\"; done";
-  FILE* pipe = ::popen(("sh -c " + shell_word(script)).c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+std::string output_of(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "popen failed";
   std::string out;
   char buffer[256];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ASSERT_EQ(::pclose(pipe), 0);
-  std::vector<std::string> read_back;
+  if (::pclose(pipe) != 0) out += "[failed]";
+  return out;
+}
+
+std::vector<std::string> split_at_nul(const std::string& out) {
+  std::vector<std::string> words;
   for (std::size_t start = 0, end; (end = out.find('\0', start)) != std::string::npos;
        start = end + 1)
-    read_back.push_back(out.substr(start, end - start));
-  EXPECT_EQ(read_back, words);
+    words.push_back(out.substr(start, end - start));
+  return words;
+}
+
+// What bash, dash and zsh make of the printed line, as the arguments of a command, is the vector
+// itself.
+TEST(ShellLine, EveryShellReadsTheLineBackAsTheVector) {
+  const std::vector<std::string> words = {
+      "ssh", "ubuntu@h", "sh",    "-c",      "echo $HOME; `id` 'q' \"d\"",
+      "",    "a\tb",     "*",     "~",       "it's",
+      "\\x", "!",        "#c",    "&",       "a\nb",
+      "=ls", "==",       "a==ls", "x=a:=ls", "a=b"};
+  const std::string script =
+      "f() { for w; do printf '%s\\0' \"$w\"; done; }; f " + shell_line(words);
+  for (const char* shell : {"sh", "bash", "dash", "zsh -f", "zsh -f -o magic_equal_subst"}) {
+    EXPECT_EQ(split_at_nul(output_of(std::string(shell) + " -c " + shell_word(script))), words)
+        << shell;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/utf8.h"
+#include "cli/term/error_text.h"
 
 namespace qcli::commands {
 
@@ -13,7 +12,8 @@ CommandError os_failure(std::string message, const process::OsError& error) {
 }
 
 CommandError child_stderr_failure(std::string_view prefix, std::string_view error_bytes) {
-  return CommandError(fmt::format("{}: {}", prefix, base::decode_utf8_lossy(error_bytes)));
+  const std::string error = base::decode_utf8_lossy(error_bytes);
+  return CommandError(term::error_message("{}: {}", prefix, term::shown_lines(error)));
 }
 
 }  // namespace qcli::commands
