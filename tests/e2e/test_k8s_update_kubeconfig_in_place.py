@@ -87,8 +87,11 @@ def bind_mounted(site):
 
 
 def hard_linked(site):
+    """A file longer than the update's result (kubectl drops comments): a tail left behind would
+    break it."""
     second = site.root / "second-name"
     os.link(kubeconfig(site.config), second)
+    site.config.write_text(OTHER + "# " + "x" * 4000 + "\n")
     return Setup(site.config, [site.config, second])
 
 
@@ -124,7 +127,7 @@ def test_the_update_reaches_every_name_of_the_file_and_keeps_its_owner(
         request.getfixturevalue("mounts")
     setup = arrange(site)
     file = setup.names[0]
-    inode = os.stat(file).st_ino
+    inode, before = os.stat(file).st_ino, file.read_text()
     out = run_qcli(["qcli", "k8s", "update-kubeconfig", "clust_train", "--yes", "--skip-validation"],
                    env=site.env(KUBECONFIG=str(setup.path)), prefix=setup.prefix)
     [backup] = site.backups(setup.path.parent)
@@ -136,7 +139,7 @@ def test_the_update_reaches_every_name_of_the_file_and_keeps_its_owner(
     for name in setup.names:
         assert sorted(names(view(name), "contexts")) == ["other", CONTEXT], name
     assert stat_of(file) == file_after
-    assert (backup.read_text(), stat_of(backup)) == (OTHER, backup_after)
+    assert (backup.read_text(), stat_of(backup)) == (before, backup_after)
     if setup.untouched:
         assert setup.untouched.read_text() == "hidden under the mount\n"
     assert site.leftovers() == []
