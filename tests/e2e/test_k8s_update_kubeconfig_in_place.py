@@ -35,8 +35,8 @@ def mounts(tmp_path_factory):
     scratch = tmp_path_factory.mktemp("mount-probe")
     (scratch / "a").write_text("a")
     (scratch / "b").write_text("b")
-    done = subprocess.run(in_mount_namespace(bind(scratch / "a", scratch / "b")) + ["cat", str(scratch / "b")],
-                          capture_output=True, text=True)
+    probe = in_mount_namespace(bind(scratch / "a", scratch / "b")) + ["cat", str(scratch / "b")]
+    done = subprocess.run(probe, capture_output=True, text=True)
     if (done.returncode, done.stdout) != (0, "a"):
         pytest.skip(f"no private mount namespace here: {done.stderr.strip()}")
 
