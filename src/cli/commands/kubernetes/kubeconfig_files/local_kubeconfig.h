@@ -1,5 +1,5 @@
 #pragma once
-// The user's kubeconfig file: read, copied aside, and replaced whole.
+// The user's kubeconfig file: read, copied aside, and written whole.
 
 #include <sys/stat.h>
 
