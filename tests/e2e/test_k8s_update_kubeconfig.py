@@ -235,7 +235,7 @@ def test_a_link_planted_at_the_backup_name_is_replaced_not_written_through(site)
     assert (out.status, out.exception) == (0, None), out
     assert (victim.read_text(), mode(victim)) == ("not yours\n", 0o600)
     [backup] = [p for p in site.backups() if not p.is_symlink()]
-    assert (backup.read_text(), mode(backup)) == (OTHER, 0o640)
+    assert (backup.read_text(), mode(backup)) == (OTHER, 0o600)  # narrowed as the file is
     assert site.leftovers() == []
 
 
@@ -531,8 +531,8 @@ def test_a_failing_write_leaves_the_old_file_whole(site):
                        "--no-backup"])
     done = subprocess.run([sys.executable, "-c", WRITE_WITH_FILE_LIMIT, argv], env=env,
                           capture_output=True, timeout=30)
-    assert json.loads(outcome.read_text()) == {"exception": "RuntimeError",
-                                               "args": ["Failed to write kubeconfig"]}, done
+    assert json.loads(outcome.read_text()) == {
+        "exception": "RuntimeError", "args": ["Failed to write kubeconfig: File too large"]}, done
     assert site.config.read_text() == original
     assert site.leftovers() == []
 

@@ -14,7 +14,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/commands/kubernetes/kubeconfig_files/reasoned_failure.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::commands {
@@ -46,7 +46,8 @@ asio::awaitable<CommandResult<KubeconfigLock>> KubeconfigLock::take(
     const int error = create_lock_file(file);
     if (error == 0) break;
     if (error != EEXIST)
-      co_return std::unexpected(os_failure("Failed to lock kubeconfig", process::OsError{error}));
+      co_return std::unexpected(
+          failure_with_reason("Failed to lock kubeconfig", process::OsError{error}));
     if (tries == kTries) {
       co_return command_error(fmt::format(
           "Failed to lock kubeconfig: {} exists, so another program is changing the kubeconfig "
@@ -65,10 +66,22 @@ asio::awaitable<CommandResult<KubeconfigLock>> KubeconfigLock::take(
 KubeconfigLock::KubeconfigLock(KubeconfigLock&& other) noexcept
     : file_(std::exchange(other.file_, {})) {}
 
+CommandResult<void> KubeconfigLock::release() {
+  const std::string file = std::exchange(file_, {});
+  const int error = ::unlink(file.c_str()) == 0 ? 0 : errno;
+  cleanup_registry().unregister_temporary(file);
+  if (error == 0 || error == ENOENT) return {};
+  return command_error(fmt::format(
+      "Failed to unlock kubeconfig: {}; remove {}, which keeps kubectl from changing the "
+      "kubeconfig",
+      process::OsError{error}.text(), file));
+}
+
 KubeconfigLock::~KubeconfigLock() {
-  if (file_.empty()) return;
-  ::unlink(file_.c_str());
-  cleanup_registry().unregister_temporary(file_);
+  // Left on the way out of another failure, which is the one to report.
+  if (!file_.empty()) {
+    [[maybe_unused]] const auto released = release();
+  }
 }
 
 }  // namespace qcli::commands

@@ -15,11 +15,15 @@
 #include "base/utf8.h"
 #include "base/whole_file.h"
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
+#include "cli/commands/kubernetes/kubeconfig_files/file_in_place.h"
 #include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_limits.h"
 #include "cli/commands/kubernetes/kubeconfig_files/link_rule.h"
 #include "cli/commands/kubernetes/kubeconfig_files/local_file.h"
+#include "cli/commands/kubernetes/kubeconfig_files/mount_point.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
+#include "cli/commands/kubernetes/kubeconfig_files/reasoned_failure.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
 namespace qcli::commands {
@@ -63,20 +67,56 @@ CommandResult<void> create_directories_of(const fs::path& path) {
 
 // `text` as the whole of `target`: written to a new file beside it, then renamed over it, so that
 // whatever stands at `target` (a link included) is replaced rather than written through, and is
-// never seen half-written. `failure` is the message of any failure.
-CommandResult<void> put_in_place(const fs::path& target, std::string_view text,
-                                 const KeptAccess& access, bool flush, std::string_view failure) {
+// never seen half-written.
+std::expected<void, process::OsError> put_in_place(const fs::path& target, std::string_view text,
+                                                   const KeptAccess& access, bool flush) {
   const std::string prefix = fmt::format(".{}.qcli-", target.filename().string());
   auto temporary = create_unique_file(target.parent_path(), prefix, ".tmp", text, access.mode,
                                       flush, access.owner);
-  if (!temporary) return std::unexpected(os_failure(std::string(failure), temporary.error()));
+  if (!temporary) return std::unexpected(temporary.error());
   if (::rename(temporary->c_str(), target.c_str()) != 0) {
     const process::OsError error{errno};
     remove_temporary(*temporary);
-    return std::unexpected(os_failure(std::string(failure), error));
+    return std::unexpected(error);
   }
   cleanup_registry().unregister_temporary(temporary->string());
   return {};
+}
+
+// Where a new file renamed over the target would not be what the user reads: the file has other
+// names (hard links), or is a mount of its own.
+bool seen_elsewhere(const LocalKubeconfig& local) {
+  return local.status.st_nlink > 1 || is_mount_point(local.target, local.status);
+}
+
+// Failures of the replace that call for writing in place instead: EPERM, the new file cannot be
+// given the old one's owner and group (another user's file, and no right to give files away);
+// EBUSY, the target is a mount point that `is_mount_point` could not see.
+bool calls_for_writing_in_place(const process::OsError& error) {
+  return error.code == EPERM || error.code == EBUSY;
+}
+
+// `text` as the target's content, replacing the file where that reaches every name the user reads
+// it by and keeps its owner, else written in place; yields the file's permission bits after.
+std::expected<mode_t, process::OsError> write_text(const LocalKubeconfig& local,
+                                                   std::string_view text) {
+  KeptAccess access = kept_access(local);
+  access.mode &= S_IRWXU;
+  if (access.owner) access.owner->required = true;
+  if (!local.bytes || !seen_elsewhere(local)) {
+    auto replaced = put_in_place(local.target, text, access, true);
+    if (replaced) return access.mode;
+    if (!local.bytes || !calls_for_writing_in_place(replaced.error())) {
+      return std::unexpected(replaced.error());
+    }
+  }
+  // The owner-only mode is for the user's own file; another user's keeps the mode she chose.
+  if (local.status.st_uid != ::geteuid()) {
+    QCLI_TRY(overwrite_file(local.target, text, std::nullopt));
+    return local.status.st_mode & 07777;
+  }
+  QCLI_TRY(overwrite_file(local.target, text, access.mode));
+  return access.mode;
 }
 
 std::unexpected<CommandError> read_failure(const LocalFileError& error) {
@@ -127,8 +167,8 @@ CommandResult<void> check_writable(const LocalKubeconfig& local) {
   if (!local.bytes || ::faccessat(AT_FDCWD, local.target.c_str(), W_OK, AT_EACCESS) == 0) {
     return {};
   }
-  const process::OsError error{errno};
-  return command_error(fmt::format("Failed to write kubeconfig: {}", error.text()));
+  return std::unexpected(
+      failure_with_reason("Failed to write kubeconfig", process::OsError{errno}));
 }
 
 CommandResult<fs::path> backup_kubeconfig(const fs::path& path, const LocalKubeconfig& local,
@@ -139,22 +179,36 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path, const LocalKubec
       at ? *at : directory / fmt::format("{}.backup.{}", name, local_time_stamp());
   // The name is foreseeable, so someone who may write in the directory could have put a link
   // there: a copy written through it would land wherever it points, with our rights.
-  QCLI_TRY(put_in_place(backup, local.bytes.value_or(""), kept_access(local), false,
-                        "Failed to create backup"));
+  auto put = put_in_place(backup, local.bytes.value_or(""), kept_access(local), false);
+  if (!put) return std::unexpected(os_failure("Failed to create backup", put.error()));
   return backup;
 }
 
-CommandResult<std::optional<mode_t>> write_kubeconfig(const LocalKubeconfig& local,
-                                                      std::string_view text) {
+CommandResult<KubeconfigWrite> write_kubeconfig(const LocalKubeconfig& local,
+                                                std::string_view text) {
   if (local.target.empty()) {
     return std::unexpected(os_failure("Failed to write kubeconfig", process::OsError{ENOENT}));
   }
-  KeptAccess access = kept_access(local);
-  const mode_t old_mode = access.mode;
-  access.mode &= S_IRWXU;
-  QCLI_TRY(put_in_place(local.target, text, access, true, "Failed to write kubeconfig"));
-  if (old_mode == access.mode) return std::nullopt;
-  return old_mode;
+  auto mode = write_text(local, text);
+  if (!mode)
+    return std::unexpected(failure_with_reason("Failed to write kubeconfig", mode.error()));
+  const mode_t old_mode = kept_access(local).mode;
+  if ((old_mode & ~*mode) == 0) return KubeconfigWrite{*mode, std::nullopt};
+  return KubeconfigWrite{*mode, old_mode};
+}
+
+CommandResult<void> narrow_backup(const fs::path& backup, mode_t file_mode) {
+  process::UniqueFd fd(
+      ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (fd.valid() && ::fstat(fd.get(), &status) == 0) {
+    const mode_t mode = status.st_mode & 07777;
+    if ((mode & ~file_mode) == 0 || ::fchmod(fd.get(), mode & file_mode) == 0) return {};
+  }
+  if (errno == ENOENT) return {};  // removed meanwhile: nothing left to expose
+  return std::unexpected(
+      failure_with_reason(fmt::format("Failed to narrow the mode of backup {}", backup.string()),
+                          process::OsError{errno}));
 }
 
 bool changed_since(const LocalKubeconfig& local) {

@@ -1,5 +1,5 @@
 #pragma once
-// The user's kubeconfig file: read, copied aside, and replaced whole.
+// The user's kubeconfig file: read, copied aside, and written whole.
 
 #include <sys/stat.h>
 
@@ -42,12 +42,26 @@ CommandResult<std::filesystem::path> backup_kubeconfig(
     const std::filesystem::path& path, const LocalKubeconfig& local,
     const std::optional<std::filesystem::path>& at = std::nullopt);
 
-// `text` written to a new file beside the target, flushed, then renamed over it: a failure leaves
-// the old file whole. The owner of an existing file is kept and so are its owner's permission
-// bits, but group and others get none: the file holds credentials. A new file is readable and
-// writable by its owner only. Yields the old mode when that took permissions away.
-CommandResult<std::optional<mode_t>> write_kubeconfig(const LocalKubeconfig& local,
-                                                      std::string_view text);
+// What a write did to the file's permission bits.
+struct KubeconfigWrite {
+  mode_t mode;                          // the bits the file has now
+  std::optional<mode_t> narrowed_from;  // the old ones, when the write took some away
+};
+
+// `text` as the whole of the target. Where a new file renamed over the target reaches every name
+// the user reads it by and keeps its owner, that is how: flushed, then renamed, so that a failure
+// leaves the old file whole. Else (the file has other hard links, is a mount point, or is another
+// user's file that the user may write but may not give away) the file itself is truncated and
+// written, as kubectl writes it. The owner and group of an existing file are kept; so are its
+// owner's permission bits, but group and others get none (the file holds credentials), except
+// where another user's file is written in place, which keeps its mode. A new file is readable and
+// writable by its owner only. A failure names the system's reason.
+CommandResult<KubeconfigWrite> write_kubeconfig(const LocalKubeconfig& local,
+                                                std::string_view text);
+
+// Takes from the backup every permission bit that the file no longer has after the update, so
+// that the copy is no more readable than the file. A backup removed meanwhile is left alone.
+CommandResult<void> narrow_backup(const std::filesystem::path& backup, mode_t file_mode);
 
 // What the user's file now holds, when not the bytes given (or absent for none): whether another
 // program changed it since. An unreadable file counts as changed.

@@ -45,25 +45,19 @@ CommandResult<std::optional<LocalKubeconfig>> reread_if_changed(const Kubeconfig
   return std::move(*now);
 }
 
-struct Written {
-  std::optional<mode_t> narrowed_from;
-};
-
 // One merge from `local` and the write of its result, unless the file changed meanwhile (none).
-boost::asio::awaitable<CommandResult<std::optional<Written>>> merge_and_write(
+boost::asio::awaitable<CommandResult<std::optional<KubeconfigWrite>>> merge_and_write(
     const KubeconfigUpdate& update, const LocalKubeconfig& local) {
   auto merged = co_await merge_kubeconfig(update.path, update.rewritten, update.context_name);
   QCLI_CO_TRY(merged);
-  auto written = co_await api::offload([&]() -> CommandResult<std::optional<Written>> {
+  auto written = co_await api::offload([&]() -> CommandResult<std::optional<KubeconfigWrite>> {
     const auto text = kc::serialize_kube_config(*merged);
     if (!text) {
       return std::unexpected(
           CommandError(text.error().message).context("Failed to serialize kubeconfig"));
     }
     if (changed_since(local)) return std::nullopt;
-    auto narrowed = write_kubeconfig(local, *text);
-    QCLI_TRY(narrowed);
-    return Written{*narrowed};
+    return write_kubeconfig(local, *text);
   });
   co_return written;
 }
@@ -105,8 +99,10 @@ boost::asio::awaitable<CommandResult<void>> update_under_lock(KubeconfigUpdate u
     auto written = co_await merge_and_write(update, *local);
     QCLI_CO_TRY(written);
     if (!*written) continue;
+    if (backup) QCLI_CO_TRY(narrow_backup(*backup, (*written)->mode));
     if (const auto from = (*written)->narrowed_from) QCLI_CO_TRY(say_narrowed(update.path, *from));
-    co_return write_stdout(term::format("Updated kubeconfig at {}\n", update.path.string()));
+    QCLI_CO_TRY(write_stdout(term::format("Updated kubeconfig at {}\n", update.path.string())));
+    co_return lock->release();
   }
   co_return command_error(fmt::format(
       "Kubeconfig {} kept changing during the update; it was not updated", update.path.string()));

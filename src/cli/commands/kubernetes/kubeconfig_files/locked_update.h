@@ -24,9 +24,10 @@ struct KubeconfigUpdate {
 // it was shown, merged from as it is now, unless that program changed the entries of the context
 // name (then nothing is written, and the error says so); a file the user may not write refused;
 // the backup ("Created backup: {}"); the merge through kubectl; and the write, unless the file
-// changed again meanwhile, which merges again, a few times at most. Says on standard error when
-// the write took permissions away, then "Updated kubeconfig at {}". The lock is released on every
-// way out.
+// changed again meanwhile, which merges again, a few times at most. The backup then loses any
+// permission the written file no longer has. Says on standard error when the write took
+// permissions away, then "Updated kubeconfig at {}". The lock is released on every way out; a
+// failure to remove it after the write is the command's error.
 boost::asio::awaitable<CommandResult<void>> update_under_lock(KubeconfigUpdate update);
 
 }  // namespace qcli::commands

@@ -18,31 +18,20 @@ namespace {
 
 using process::OsError;
 
-std::expected<void, OsError> write_whole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(OsError{errno});
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
 // Only root may give a file away, and a user may only pass it to a group of their own; where the
-// system refuses, the file stays ours, as any file we create would.
-void give_to(int fd, const std::optional<FileOwner>& owner) {
-  if (!owner) return;
+// system refuses, the file stays ours, as any file we create would, unless the owner is required.
+std::expected<void, OsError> give_to(int fd, const std::optional<FileOwner>& owner) {
+  if (!owner) return {};
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return;
-  if (status.st_uid == owner->user && status.st_gid == owner->group) return;
-  [[maybe_unused]] const int given = ::fchown(fd, owner->user, owner->group);
+  if (::fstat(fd, &status) != 0) return std::unexpected(OsError{errno});
+  if (status.st_uid == owner->user && status.st_gid == owner->group) return {};
+  if (::fchown(fd, owner->user, owner->group) == 0 || !owner->required) return {};
+  return std::unexpected(OsError{errno});
 }
 
 std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bool flush,
                                   const std::optional<FileOwner>& owner) {
-  give_to(fd, owner);
+  QCLI_TRY(give_to(fd, owner));
   // After the change of owner, which clears the set-user and set-group bits.
   if (::fchmod(fd, mode) != 0) return std::unexpected(OsError{errno});
   QCLI_TRY(write_whole(fd, text));
@@ -69,6 +58,18 @@ std::expected<std::string, OsError> random_name_part() {
 }
 
 }  // namespace
+
+std::expected<void, OsError> write_whole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(OsError{errno});
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
 
 std::expected<std::filesystem::path, OsError> create_unique_file(
     const std::filesystem::path& directory, std::string_view prefix, std::string_view suffix,
