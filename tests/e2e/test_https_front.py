@@ -83,8 +83,10 @@ def test_cold_instance_list_trusts_the_ca_and_rides_one_http2_connection(fake_se
 
 # (streams the front allows on a connection, projects, most connections): within the front's limit and the
 # client's 128 a fan-out rides one connection, also past libcurl's own default of 100 streams; past
-# either, the fan-out opens a second connection, never one for each request.
-STREAM_LIMITS = [(128, 50, 1), (250, 120, 1), (250, 200, 2), (10, 50, 2)]
+# either, the fan-out opens a second connection, never one for each request. (Below 100, libcurl's
+# assumption until the server's settings arrive, a new connection can carry more than the front allows,
+# and libcurl retries the refused streams on yet another connection.)
+STREAM_LIMITS = [(128, 50, 1), (250, 120, 1), (250, 200, 2), (100, 150, 2)]
 
 
 @pytest.mark.parametrize("streams, projects, most", STREAM_LIMITS)
