@@ -55,9 +55,9 @@ constexpr long kOpenConnections = kInFlight;
 // Over HTTP/2, connections to one host once the service has answered so: this libcurl lets a
 // request that finds every connection full open a connection of its own instead of waiting for a
 // stream (a fan-out over 500 projects opened 256 connections). Two connections of 128 streams
-// (nginx's default limit; libcurl's own is 100) keep within the requests' cap; a fan-out over 500
-// projects through nginx took 0.92x the time over plain HTTP, against 3.7x with 8 connections of
-// up to 1000 streams, which overflowed the service's accept queue behind nginx.
+// (nginx's default limit; libcurl's own is 100) keep within the requests' cap: `k8s list` over 500
+// projects through nginx took 0.90-0.97x its time over plain HTTP, against 3.1x with 8 connections
+// of up to 1000 streams, whose requests overflowed the accept queue of the service behind nginx.
 constexpr long kMultiplexedHostConnections = 2;
 constexpr long kStreamsPerConnection = kInFlight / kMultiplexedHostConnections;
 // Easy handles kept for reuse: a reset handle starts its next request faster than a new one.

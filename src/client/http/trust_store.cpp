@@ -122,8 +122,9 @@ TrustStore::~TrustStore() = default;
 // reads only the certificates a handshake asks for, by subject hash: `instance list` and
 // `k8s list` took 0.48-0.53x the time. The directory is therefore read first, and the file only
 // when a chain finds no trust anchor there: a CA appended to the bundle without a hash link (the
-// usual step in a container image) or named by SSL_CERT_FILE alone is still trusted. Without
-// hash links the directory would lack every issuer, and the file is read up front.
+// usual step in a container image) or named by SSL_CERT_FILE alone is still trusted, at the cost
+// of reading the bundle (a cold `instance list` so trusted took 2.2-2.7x its time over plain HTTP).
+// Without hash links the directory would lack every issuer, and the file is read up front.
 void TrustStore::resolve(CURL* easy) {
   file_ = file_setting_ ? *file_setting_ : builtin_path(easy, CURLINFO_CAINFO);
   directory_ = directory_setting_ ? *directory_setting_ : builtin_path(easy, CURLINFO_CAPATH);
