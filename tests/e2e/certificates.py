@@ -5,24 +5,35 @@ to trust them.
 signs and one for each way a certificate is refused: self-signed, signed by a CA nobody trusts, expired,
 not yet valid, and issued for another name.
 
-The client takes no TLS setting: it trusts what the system trusts, the hashed certificate directory
-(/etc/ssl/certs) when there is one, else the bundle file in it. `trusting_prefix` returns a command prefix
-that runs a child in a private mount namespace where /etc/ssl/certs is a directory of ours that trusts
-the given certificate through one of the two, and through that one alone:
+The client takes no TLS setting of its own: it trusts OpenSSL's default store, the files SSL_CERT_FILE and
+SSL_CERT_DIR name when they are set, else the system's bundle and hashed directory (/etc/ssl/certs).
+`trusting(scratch, cert, path)` returns how to run a child that trusts the given certificate through one
+trust path, and through that one alone: a command prefix (a private mount namespace where /etc/ssl/certs is
+a directory of ours) and variables to set. The paths:
 - "directory": the certificate and its hash link, beside the system's bundle without it;
 - "bundle": the system's bundle with the certificate appended, and no hash link at all;
-- "system": the system's store as it is, with the certificate added to both (for what does not test the
-  choice between them: the benchmarks, redirects).
+- "appended": the system's store as it is, hash links and all, with the certificate appended to its
+  bundle alone (as a container image adds a CA without rehashing);
+- "SSL_CERT_FILE": the system's store as it is, and a file holding the certificate named by SSL_CERT_FILE;
+- "SSL_CERT_DIR": the system's store as it is, and a directory holding the certificate and its hash link
+  named by SSL_CERT_DIR;
+- "system": the system's store as it is, with the certificate added to both its directory and its bundle
+  (for what does not test the choice among them: the benchmarks, redirects);
+- "none": the system's store as it is.
 """
 
 import os
 import shutil
 import subprocess
+from collections import namedtuple
 from pathlib import Path
 
 SYSTEM_CERTS = Path("/etc/ssl/certs")
 BUNDLE_NAME = "ca-certificates.crt"
-TRUST_PATHS = ("directory", "bundle", "system")
+STORES = ("directory", "bundle", "appended", "system")
+VARIABLES = ("SSL_CERT_FILE", "SSL_CERT_DIR")
+TRUST_PATHS = STORES + VARIABLES + ("none",)
+Trust = namedtuple("Trust", "prefix env")
 REFUSED = ("self-signed", "unknown-ca", "expired", "not-yet-valid", "wrong-name")
 KEY = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
 LOCAL_NAMES = "subjectAltName=IP:127.0.0.1,DNS:localhost"
@@ -117,20 +128,33 @@ def add_hash_link(store, cert):
 
 
 def trust_store(scratch, cert, path):
-    """A directory to stand for /etc/ssl/certs that trusts `cert` through `path` (see above)."""
-    if path not in TRUST_PATHS:
-        raise ValueError(f"no trust path {path!r}")
+    """A directory to stand for /etc/ssl/certs that trusts `cert` through `path`, one of STORES (see above)."""
+    if path not in STORES:
+        raise ValueError(f"no trust store {path!r}")
     store = Path(scratch) / f"trust-{path}"
     system_bundle = (SYSTEM_CERTS / BUNDLE_NAME).read_bytes()
     with_cert = system_bundle + b"\n" + Path(cert).read_bytes()
-    if path == "system":
+    if path in ("system", "appended"):
         shutil.copytree(SYSTEM_CERTS, store, symlinks=True)
     else:
         store.mkdir(parents=True)
-    if path != "bundle":
+    if path in ("directory", "system"):
         add_hash_link(store, cert)
     (store / BUNDLE_NAME).write_bytes(system_bundle if path == "directory" else with_cert)
     return store
+
+
+def trust_variable(scratch, cert, name):
+    """{name: what it names}, a file or directory that holds `cert` (for a name of VARIABLES)."""
+    target = Path(scratch) / f"trust-{name}-{Path(cert).stem}"
+    if name == "SSL_CERT_FILE":
+        shutil.copy(cert, target)
+    elif name == "SSL_CERT_DIR":
+        target.mkdir(parents=True)
+        add_hash_link(target, cert)
+    else:
+        raise ValueError(f"no trust variable {name!r}")
+    return {name: str(target)}
 
 
 def can_trust():
@@ -139,7 +163,18 @@ def can_trust():
 
 
 def trusting_prefix(scratch, cert, path):
-    """The command prefix that runs a child trusting `cert` through `path` (a private mount namespace)."""
+    """The command prefix that runs a child trusting `cert` through a store (a private mount namespace)."""
     store = trust_store(scratch, cert, path)
     script = 'mount --bind "$0" "$1" && shift && exec "$@"'
     return ["unshare", "-m", "--", "sh", "-c", script, str(store), str(SYSTEM_CERTS)]
+
+
+def trusting(scratch, cert, path):
+    """How to run a child that trusts `cert` through `path`, one of TRUST_PATHS: Trust(prefix, env)."""
+    if path in STORES:
+        return Trust(trusting_prefix(scratch, cert, path), {})
+    if path in VARIABLES:
+        return Trust([], trust_variable(scratch, cert, path))
+    if path == "none":
+        return Trust([], {})
+    raise ValueError(f"no trust path {path!r}")

@@ -38,6 +38,7 @@ http {{
     fastcgi_temp_path {prefix}/tmp/fastcgi;
     uwsgi_temp_path {prefix}/tmp/uwsgi;
     scgi_temp_path {prefix}/tmp/scgi;
+    limit_conn_zone $server_port zone=in_flight:1m;
     upstream service {{
         server {upstream};
         keepalive 64;
@@ -53,6 +54,7 @@ http {{
         listen 127.0.0.1:{tls_port} ssl{http2};
         ssl_certificate {cert};
         ssl_certificate_key {key};
+        {limit}
         location / {{ proxy_pass http://service; }}
     }}
     server {{
@@ -84,13 +86,16 @@ def accepting(port):
 
 class NginxFront(StartedForTest):
     """nginx proxying to `upstream_url`; a context manager that starts and stops it. `http2=False` serves
-    HTTP/1.1 alone over TLS; `streams` is the HTTP/2 streams a connection may carry at once."""
+    HTTP/1.1 alone over TLS; `streams` is the HTTP/2 streams a connection may carry at once; `in_flight`, when
+    set, the requests the TLS port serves at once (nginx answers those past it 503, HTTP/2 streams counted
+    one by one)."""
 
-    def __init__(self, upstream_url, cert, key, http2=True, streams=128):
+    def __init__(self, upstream_url, cert, key, http2=True, streams=128, in_flight=None):
         self.upstream = urlsplit(upstream_url).netloc
         self.cert, self.key = Path(cert), Path(key)
         self.http2 = http2
         self.streams = streams
+        self.in_flight = in_flight
         self.https_url = self.http_url = None
         self._process = None
         self._scratch = None
@@ -120,7 +125,8 @@ class NginxFront(StartedForTest):
         config = self.prefix / "nginx.conf"
         config.write_text(CONFIG.format(prefix=self.prefix, upstream=self.upstream, tls_port=tls_port,
                                         plain_port=plain_port, cert=self.cert, key=self.key,
-                                        http2=" http2" if self.http2 else "", streams=self.streams))
+                                        http2=" http2" if self.http2 else "", streams=self.streams,
+                                        limit=f"limit_conn in_flight {self.in_flight};" if self.in_flight else ""))
         self._process = subprocess.Popen([binary, "-p", str(self.prefix), "-c", str(config),
                                           "-e", str(self.prefix / "error.log")],
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

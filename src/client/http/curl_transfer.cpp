@@ -10,7 +10,6 @@
 #include "base/try.h"
 #include "client/http/request_checks.h"
 #include "client/http/trace_redaction.h"
-#include "client/http/trust_store.h"
 
 namespace qcli::client::http {
 namespace {
@@ -42,12 +41,12 @@ std::expected<std::unique_ptr<CurlTransfer>, TransportError> CurlTransfer::creat
   return std::unique_ptr<CurlTransfer>(new CurlTransfer(std::move(request), trace));
 }
 
-bool CurlTransfer::attach(CurlEasy easy) {
+bool CurlTransfer::attach(CurlEasy easy, TrustStore& trust) {
   easy_ = std::move(easy);
-  return configure();
+  return configure(trust);
 }
 
-bool CurlTransfer::configure() {
+bool CurlTransfer::configure(TrustStore& trust) {
   CURL* h = easy_.get();
   if (h == nullptr) return false;
   bool ok = curl_easy_setopt(h, CURLOPT_URL, request_.url.c_str()) == CURLE_OK &&
@@ -55,8 +54,8 @@ bool CurlTransfer::configure() {
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text_) == CURLE_OK;
-  if (!ok || !set_redirect_policy() || !set_callbacks() || !use_system_trust_store(h) ||
-      !set_method() || !set_headers()) {
+  if (!ok || !set_redirect_policy() || !set_callbacks() || !trust.apply(h) || !set_method() ||
+      !set_headers()) {
     return false;
   }
   if (https_only_ && !share_connections()) {

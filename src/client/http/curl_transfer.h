@@ -18,6 +18,7 @@
 #include "client/http/curl_handles.h"
 #include "client/http/http_request.h"
 #include "client/http/http_response.h"
+#include "client/http/trust_store.h"
 
 namespace qcli::client::http {
 
@@ -31,9 +32,9 @@ class CurlTransfer {
   static std::expected<std::unique_ptr<CurlTransfer>, TransportError> create(
       HttpRequest request, const TraceSink* trace);
 
-  // Takes a fresh or reset easy handle and sets the request on it; false when libcurl refuses
-  // an option.
-  bool attach(CurlEasy easy);
+  // Takes a fresh or reset easy handle and sets the request on it, trusting `trust`; false when
+  // libcurl refuses an option.
+  bool attach(CurlEasy easy, TrustStore& trust);
   // Gives the handle back once libcurl is done with it, so that it can serve another request.
   CurlEasy detach() { return std::move(easy_); }
 
@@ -53,7 +54,7 @@ class CurlTransfer {
  private:
   CurlTransfer(HttpRequest request, const TraceSink* trace)
       : request_(std::move(request)), trace_(trace) {}
-  bool configure();
+  bool configure(TrustStore& trust);
   bool set_method();
   bool set_headers();
   bool set_callbacks();

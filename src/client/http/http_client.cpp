@@ -45,19 +45,21 @@ struct HttpClient::Pending {
 namespace {
 
 constexpr long kIdleConnections = 256;
-// Connections open at once. A fan-out over a thousand projects would otherwise open a socket for
-// each and run out of descriptors at the common limit of 1,024; the transfers past this wait inside
-// libcurl for a free connection, while the command still sees all of them in flight.
-constexpr long kOpenConnections = 256;
-// Streams one HTTP/2 connection may carry at once, from our side: above what servers commonly allow
-// (100 to 250; nginx 128), so that the server's own limit is the one that binds, not libcurl's
-// default of 100.
-constexpr long kStreamsPerConnection = 1000;
-// Connections to one host once the service has answered over HTTP/2. This libcurl lets a request
-// that finds every connection full open a connection of its own instead of waiting to share the
-// next one (a fan-out over 500 projects opened 256 connections); past this cap the request waits
-// for a stream to free up on the connections already open.
-constexpr long kMultiplexedHostConnections = 8;
+// Requests in flight at once, whatever the protocol, so that a service sees the same load from a
+// fan-out over HTTP/1.1 and over HTTP/2; the transfers past it wait inside libcurl, while the
+// command still sees all of them in flight. Over HTTP/1.1 each takes a connection of its own, and
+// the cap also keeps a fan-out over a thousand projects within the common limit of 1,024
+// descriptors.
+constexpr long kInFlight = 256;
+constexpr long kOpenConnections = kInFlight;
+// Over HTTP/2, connections to one host once the service has answered so: this libcurl lets a
+// request that finds every connection full open a connection of its own instead of waiting for a
+// stream (a fan-out over 500 projects opened 256 connections). Two connections of 128 streams
+// (nginx's default limit; libcurl's own is 100) keep within the requests' cap: `k8s list` over 500
+// projects through nginx took 0.90-0.97x its time over plain HTTP, against 3.1x with 8 connections
+// of up to 1000 streams, whose requests overflowed the accept queue of the service behind nginx.
+constexpr long kMultiplexedHostConnections = 2;
+constexpr long kStreamsPerConnection = kInFlight / kMultiplexedHostConnections;
 // Easy handles kept for reuse: a reset handle starts its next request faster than a new one.
 constexpr std::size_t kIdleHandles = 64;
 // How many timeouts libcurl may ask to be run "now" in a row before we let the loop's other work
@@ -156,7 +158,7 @@ void HttpClient::add(const std::shared_ptr<Pending>& pending) {
         error_code{},
         Result(std::unexpect, TransportError{kind, pending->transfer->url(), std::move(cause)}));
   };
-  if (!pending->transfer->attach(take_handle())) {
+  if (!pending->transfer->attach(take_handle(), trust_)) {
     return fail(TransportErrorKind::Builder, "the request could not be prepared");
   }
   CURL* easy = pending->transfer->easy();

@@ -23,6 +23,7 @@
 #include "client/http/curl_transfer.h"
 #include "client/http/http_request.h"
 #include "client/http/http_response.h"
+#include "client/http/trust_store.h"
 
 namespace qcli::client::http {
 
@@ -73,6 +74,7 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
   static int socket_callback(CURL* easy, curl_socket_t fd, int what, void* self, void*) noexcept;
   static int timer_callback(CURLM*, long timeout_ms, void* self) noexcept;
 
+  TrustStore trust_;  // before the multi handle: its connections call back into the store
   CurlMulti multi_;
   TraceSink trace_;
   std::optional<boost::asio::any_io_executor> executor_;

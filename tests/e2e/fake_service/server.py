@@ -183,8 +183,10 @@ class FakeHandler(BaseHTTPRequestHandler):
 
 class FakeServer(ThreadingHTTPServer):
     daemon_threads = True
-    # Fan-out tests open dozens of connections at once; a short backlog would drop SYNs and add seconds.
-    request_queue_size = 256
+    # A fan-out through the tests' nginx front opens a connection to the fake for each request in flight
+    # (hundreds at once); a short backlog would drop SYNs, which are retried a second later, and the
+    # tests would measure that instead of the client. The kernel caps it at net.core.somaxconn.
+    request_queue_size = 4096
 
     def __init__(self, address, state, ssl_context=None):
         self.state = state

@@ -54,9 +54,21 @@ TEST_F(ScratchDirectory, HoldsAHashLinkAmongOtherFiles) {
   EXPECT_TRUE(is_hashed_directory(path_.c_str()));
 }
 
+// SSL_CERT_DIR may name several directories, as OpenSSL reads it.
+TEST_F(ScratchDirectory, OneHashedDirectoryOfAListIsEnough) {
+  std::filesystem::create_directory(path_ / "plain");
+  std::filesystem::create_directory(path_ / "hashed");
+  std::filesystem::create_symlink("Some_Root.pem", path_ / "hashed" / "0a1b2c3d.0");
+  const std::string plain = (path_ / "plain").string(), hashed = (path_ / "hashed").string();
+  EXPECT_TRUE(is_hashed_directory(plain + ":" + hashed));
+  EXPECT_TRUE(is_hashed_directory(hashed + "::" + plain));
+  EXPECT_FALSE(is_hashed_directory(plain + ":" + plain + ":"));
+}
+
 TEST_F(ScratchDirectory, EmptyOrMissingIsNotHashed) {
   EXPECT_FALSE(is_hashed_directory(path_.c_str()));
   EXPECT_FALSE(is_hashed_directory((path_ / "missing").c_str()));
+  EXPECT_FALSE(is_hashed_directory(""));
 }
 
 }  // namespace
