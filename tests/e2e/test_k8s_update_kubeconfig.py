@@ -548,8 +548,8 @@ def test_kubectl_null_lists_for_empty_kinds_are_read_as_empty(site):
 
 
 def test_a_signal_during_the_merge_removes_the_temporary_file(site):
-    """kubectl is held back by a wrapper while the merge file exists; SIGTERM ends the command with
-    143 and the cleanup removes the file."""
+    """kubectl is held back by a wrapper while the merge file exists, alone in an owner-only
+    directory of its own; SIGTERM ends the command with 143 and the cleanup removes both."""
     wrappers = site.root / "wrappers"
     wrappers.mkdir()
     started = site.root / "kubectl-started"
@@ -566,8 +566,9 @@ def test_a_signal_during_the_merge_removes_the_temporary_file(site):
         while not started.exists() and child.poll() is None and time.monotonic() < deadline:
             time.sleep(0.05)
         assert started.exists()
-        [merge_file] = site.tmp.glob("qcli-kubeconfig-*.yaml")
-        assert mode(merge_file) == 0o600
+        [directory] = site.tmp.glob("qcli-kubeconfig-*")
+        [merge_file] = directory.iterdir()
+        assert (mode(directory), mode(merge_file)) == (0o700, 0o600)
         assert (site.config.parent / "config.lock").exists()
         child.send_signal(15)
         assert child.wait(timeout=10) == 143
@@ -575,4 +576,4 @@ def test_a_signal_during_the_merge_removes_the_temporary_file(site):
         child.kill()
         child.wait()
     assert site.leftovers() == []
-    assert not merge_file.exists() and not site.config.exists()
+    assert not directory.exists() and not site.config.exists()

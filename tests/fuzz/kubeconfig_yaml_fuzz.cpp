@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the kubeconfig reader, in both of its ways of reading null lists.
 // Besides not crashing, every document that reads must write, read back to equal records, and
-// write again to the very same text.
+// write again to the very same text; the search for entries naming local files runs on it too, as
+// on any document a cluster sends.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/kubeconfig/local_references.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ void check(bool condition) {
 void round_trip(std::string_view input, NullLists null_lists) {
   const auto config = parse_kubeconfig_yaml(input, null_lists);
   if (!config) return;
+  [[maybe_unused]] const auto reference = first_local_reference(*config);
   const auto text = serialize_kube_config(*config);
   check(text.has_value());
   // What is written never holds a null list, so the strict reading takes it.

@@ -63,6 +63,8 @@ YamlError parser_error(const yaml_parser_t& parser) {
 // Builds the node graph from the parser's events, one at a time.
 class DocumentBuilder {
  public:
+  explicit DocumentBuilder(std::size_t input_bytes) : expanded_bytes_(input_bytes) {}
+
   std::expected<void, YamlError> on_event(const yaml_event_t& event) {
     switch (event.type) {
       case YAML_DOCUMENT_START_EVENT:
@@ -126,6 +128,7 @@ class DocumentBuilder {
     YamlNode& node = document_.nodes[*id];
     node.style = style_of(scalar.style);
     node.text.assign(reinterpret_cast<const char*>(scalar.value), scalar.length);
+    node.bytes = scalar.length;
     if (scalar.anchor != nullptr) anchors_[std::string(c_text(scalar.anchor))] = *id;
     return {};
   }
@@ -137,9 +140,17 @@ class DocumentBuilder {
       return fail(fmt::format("unknown anchor \"{}\" at {}", anchor,
                               describe_mark(mark_of(event.start_mark))));
     }
-    repeats_ += document_.nodes[found->second].size;
+    const YamlNode& named = document_.nodes[found->second];
+    repeats_ += named.size;
     if (repeats_ > kMaxAliasRepeats) {
       return fail(fmt::format("aliases repeat more than {} nodes (at {})", kMaxAliasRepeats,
+                              describe_mark(mark_of(event.start_mark))));
+    }
+    // No overflow: each subtree's bytes are within what the document expanded to so far.
+    expanded_bytes_ += named.bytes;
+    if (expanded_bytes_ > kMaxExpandedBytes) {
+      return fail(fmt::format("aliases expand the document beyond {} MiB (at {})",
+                              kMaxExpandedBytes / (1024 * 1024),
                               describe_mark(mark_of(event.start_mark))));
     }
     attach(found->second);
@@ -167,6 +178,7 @@ class DocumentBuilder {
     for (const YamlNodeId child : node.children) {
       const YamlNode& below = document_.nodes[child];
       node.size += below.size;
+      node.bytes += below.bytes;
       node.height = std::max(node.height, below.height + 1);
     }
     if (node.height > kMaxYamlHeight) {
@@ -181,6 +193,7 @@ class DocumentBuilder {
   std::vector<Open> open_;
   std::unordered_map<std::string, YamlNodeId> anchors_;
   std::uint64_t repeats_ = 0;
+  std::uint64_t expanded_bytes_;  // the input's bytes, and the scalar text aliases repeat
   int documents_ = 0;
 };
 
@@ -222,7 +235,7 @@ std::expected<YamlDocument, YamlError> read_yaml_document(std::string_view input
   const char* bytes = input.data() == nullptr ? &kNothing : input.data();
   yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(bytes),
                                input.size());
-  DocumentBuilder builder;
+  DocumentBuilder builder(input.size());
   for (;;) {
     Event event;
     if (yaml_parser_parse(parser.get(), event.get()) == 0) {

@@ -37,6 +37,7 @@ struct YamlNode {
   std::vector<YamlNodeId> children;  // sequence: the elements; mapping: key, value, key, value, ...
   YamlMark mark;
   std::uint64_t size = 1;    // nodes in the subtree, a subtree reached twice counted twice
+  std::uint64_t bytes = 0;   // scalar text in the subtree, a subtree reached twice counted twice
   std::uint32_t height = 1;  // nodes on the longest path down, through aliases too
 };
 
@@ -52,6 +53,10 @@ inline constexpr std::uint32_t kMaxYamlHeight = 128;
 // Nodes that aliases may repeat in one document, beyond those written once: bounds what a small
 // document of nested aliases could otherwise expand to.
 inline constexpr std::uint64_t kMaxAliasRepeats = 100'000;
+// A document's size with its aliases written out: its bytes plus the scalar text each alias
+// repeats. Bounded like the bytes of a kubeconfig, so that a document under that bound cannot
+// grow through aliases into copies that exhaust memory.
+inline constexpr std::uint64_t kMaxExpandedBytes = 64 * 1024 * 1024;
 
 // Reads at most one document from text or raw bytes (UTF-8, or UTF-16 with a byte order mark).
 // Refuses a second document, an unknown anchor, and the limits above.

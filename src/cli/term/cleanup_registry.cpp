@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ranges>
 
 #include <signal.h>
 #include <unistd.h>
@@ -35,7 +37,7 @@ std::error_code last_error() {
 }  // namespace
 
 CleanupCalls system_cleanup_calls() {
-  return {put_terminal_mode, ::unlink, write_restore_sequence};
+  return {put_terminal_mode, ::remove, write_restore_sequence};
 }
 
 std::error_code CleanupRegistry::save_terminal_mode(int fd) {
@@ -85,7 +87,7 @@ void CleanupRegistry::run(int out, const CleanupCalls& calls) {
   // Only sent, never awaited: the process ends right after.
   for (SignalableChild* child : children_) child->signal(SIGTERM);
   for (const auto& [fd, mode] : modes_) calls.set_terminal_mode(fd, mode);
-  for (const auto& path : temporaries_) calls.remove_file(path.c_str());
+  for (const auto& path : std::views::reverse(temporaries_)) calls.remove_file(path.c_str());
   calls.write(out, "\x1b[?25h");
   calls.write(out, "\x1b[0m");
 }

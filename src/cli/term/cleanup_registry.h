@@ -32,7 +32,7 @@ class SignalableChild {
 // The system calls of the cleanup, replaceable so that a test can see the order they come in.
 struct CleanupCalls {
   int (*set_terminal_mode)(int fd, const termios& mode);
-  int (*remove_file)(const char* path);
+  int (*remove_file)(const char* path);  // a file, or an empty directory
   bool (*write)(int fd, std::string_view text);
 };
 
@@ -48,9 +48,10 @@ class CleanupRegistry {
   // Puts the saved mode of `fd` back now and forgets it; nothing to do when none is saved.
   std::error_code restore_terminal_mode(int fd);
 
-  // A file the cleanup removes. Register the path before creating the file, so that no moment
-  // exists when the file is there and the cleanup would not know it; unregister it at once when
-  // the exclusive creation fails, for the path is then someone else's.
+  // A file, or a directory of our own, that the cleanup removes. Register the path before
+  // creating it, so that no moment exists when it is there and the cleanup would not know it;
+  // unregister it at once when the exclusive creation fails, for the path is then someone else's.
+  // A directory is registered before the files made in it, which the cleanup removes first.
   void register_temporary(std::string path);
 
   // The file has been renamed into place or removed: the cleanup leaves the path alone.
@@ -64,11 +65,12 @@ class CleanupRegistry {
   void unregister_child(SignalableChild& child);
 
   // The cleanup, in this order: SIGTERM sent to the registered children, saved terminal modes put
-  // back, temporary files removed, then ESC "[?25h" (show the cursor) and ESC "[0m" (reset
-  // colours) written to `out` as two writes. The children come first so that they stop writing to
-  // the terminal and to files as early as possible; they are not waited for, they end with us. The
-  // two sequences come last, so that they are the last bytes we write. Each step is tried whatever
-  // the previous ones gave; nothing here fails.
+  // back, temporaries removed (the latest registered first, so that a directory goes once the
+  // files in it are gone; a directory only when empty), then ESC "[?25h" (show the cursor) and ESC
+  // "[0m" (reset colours) written to `out` as two writes. The children come first so that they stop
+  // writing to the terminal and to files as early as possible; they are not waited for, they end
+  // with us. The two sequences come last, so that they are the last bytes we write. Each step is
+  // tried whatever the previous ones gave; nothing here fails.
   void run(int out, const CleanupCalls& calls = system_cleanup_calls());
 
  private:

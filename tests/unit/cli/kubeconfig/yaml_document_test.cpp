@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
 
 namespace qcli::kubeconfig {
 namespace {
@@ -97,6 +100,44 @@ TEST(YamlDocument, BoundsNestingAndAliasExpansion) {
       << error_of(laughs);
   // The same shape, smaller, is fine.
   EXPECT_EQ(error_of("a: &a [x, x]\nb: &b [*a, *a]\nc: [*b, *b]\n"), "<read>");
+}
+
+// "big: &big {text}" and then `uses` lines of aliases, each line its list of aliases; the text's
+// length chosen so that the document's bytes plus the text the aliases repeat come to the bound
+// exactly, and `over` bytes longer.
+std::string expanding(const std::vector<std::string>& uses, std::uint64_t repeats,
+                      std::size_t over) {
+  std::string tail;
+  for (std::size_t i = 0; i < uses.size(); ++i)
+    tail += "u" + std::to_string(i) + ": " + uses[i] + "\n";
+  const std::string head = "big: &big ";
+  const std::uint64_t overhead = head.size() + 1 + tail.size() + std::string_view("r: \n").size();
+  const std::uint64_t text = (kMaxExpandedBytes - overhead) / (repeats + 1);
+  const std::uint64_t rest = (kMaxExpandedBytes - overhead) % (repeats + 1);
+  // The remainder goes into a scalar written once.
+  return head + std::string(text + over, 'x') + "\n" + tail + "r: " + std::string(rest, 'y') + "\n";
+}
+
+TEST(YamlDocument, BoundsTheBytesAliasesRepeat) {
+  struct Case {
+    std::vector<std::string> uses;  // the lines of aliases
+    std::uint64_t repeats;          // how many times they repeat the big text
+    std::string_view refused_at;    // the last alias's place
+  };
+  const Case cases[] = {
+      {{"[*big, *big, *big]"}, 3, "line 2 column 18"},
+      // Aliases of a collection repeat its text, and those inside it, in full.
+      {{"&pair [*big, *big]", "[*pair, *pair, *pair]"}, 8, "line 3 column 20"},
+      {{"&map {*big : }", "{a: *map, b: *map}"}, 3, "line 3 column 18"},
+  };
+  for (const Case& c : cases) {
+    const std::string at_bound = expanding(c.uses, c.repeats, 0);
+    auto read = read_yaml_document(at_bound);
+    ASSERT_TRUE(read) << c.uses.back() << ": " << read.error().message;
+    EXPECT_EQ(error_of(expanding(c.uses, c.repeats, 1)),
+              fmt::format("aliases expand the document beyond 64 MiB (at {})", c.refused_at))
+        << c.uses.back();
+  }
 }
 
 TEST(YamlDocument, ReportsLibyamlsProblemWithItsPlace) {

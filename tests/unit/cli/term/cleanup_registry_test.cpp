@@ -46,11 +46,18 @@ TEST(CleanupRegistry, RemovesRegisteredTemporariesOnlyAndWritesTheRestoreSequenc
   registry.register_temporary(released);
   registry.register_temporary(never_created);
   registry.unregister_temporary(released);
+  // A directory of ours, registered before the file made in it.
+  const std::string directory = dir.path("private");
+  registry.register_temporary(directory);
+  std::filesystem::create_directory(directory);
+  const std::string inside = dir.file("private/merge.yaml");
+  registry.register_temporary(inside);
 
   EXPECT_EQ(run_cleanup(registry), kRestoreSequences);
   EXPECT_FALSE(std::filesystem::exists(registered));
   EXPECT_TRUE(std::filesystem::exists(released));
   EXPECT_TRUE(std::filesystem::exists(unknown));
+  EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
 TEST(CleanupRegistry, PutsTheSavedTerminalModeBack) {
@@ -145,7 +152,7 @@ class RecordingChild final : public SignalableChild {
   int number_;
 };
 
-TEST(CleanupRegistry, ChildrenFirstThenTerminalThenTemporariesThenTheSequences) {
+TEST(CleanupRegistry, ChildrenFirstThenTerminalThenTemporariesLatestFirstThenTheSequences) {
   PseudoTerminal tty;
   ASSERT_GE(tty.fd(), 0);
   CleanupRegistry registry;
@@ -169,8 +176,8 @@ TEST(CleanupRegistry, ChildrenFirstThenTerminalThenTemporariesThenTheSequences) 
                          "signal 41 " + std::to_string(SIGTERM),
                          "signal 42 " + std::to_string(SIGTERM),
                          "mode " + std::to_string(tty.fd()),
-                         "remove /scratch/merge.tmp",
                          "remove /scratch/other.tmp",
+                         "remove /scratch/merge.tmp",
                          "write 7 \x1b[?25h",
                          "write 7 \x1b[0m",
                      }));

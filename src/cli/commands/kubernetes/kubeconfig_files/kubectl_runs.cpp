@@ -14,6 +14,7 @@
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_limits.h"
 #include "cli/commands/kubernetes/kubeconfig_files/new_file.h"
+#include "cli/commands/kubernetes/kubeconfig_files/private_directory.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
 #include "cli/process/child.h"
 
@@ -33,18 +34,36 @@ fs::path temporary_directory() {
   return directory;
 }
 
-CommandResult<fs::path> write_merge_file(const kc::KubeConfig& rewritten) {
+// The merge file, alone in a directory of its own: kubectl resolves a relative name that a
+// kubeconfig holds ("certificate-authority: ca.crt") against the file's directory, where a shared
+// temporary directory would offer whatever another user stood there.
+struct MergeFile {
+  fs::path directory;
+  fs::path file;
+};
+
+CommandResult<MergeFile> write_merge_file(const kc::KubeConfig& rewritten) {
   const auto text = kc::serialize_kube_config(rewritten);
   if (!text) {
     return std::unexpected(
         CommandError(text.error().message).context("Failed to serialize new kubeconfig"));
   }
-  auto created = create_unique_file(temporary_directory(), "qcli-kubeconfig-", ".yaml", *text,
-                                    S_IRUSR | S_IWUSR, false);
-  if (!created) {
+  auto directory = create_private_directory(temporary_directory(), "qcli-kubeconfig-");
+  if (!directory) {
+    return std::unexpected(os_failure("Failed to write temporary kubeconfig", directory.error()));
+  }
+  MergeFile merge{std::move(*directory), {}};
+  merge.file = merge.directory / "kubeconfig.yaml";
+  if (auto created = create_new_file(merge.file, *text, S_IRUSR | S_IWUSR, false); !created) {
+    remove_private_directory(merge.directory);
     return std::unexpected(os_failure("Failed to write temporary kubeconfig", created.error()));
   }
-  return std::move(*created);
+  return merge;
+}
+
+void remove_merge_file(const MergeFile& merge) {
+  remove_temporary(merge.file);
+  remove_private_directory(merge.directory);
 }
 
 // How kubectl is pointed at the two files. It resolves the relative paths a kubeconfig names
@@ -89,15 +108,15 @@ CommandResult<kc::KubeConfig> merged_document(const process::Finished& finished)
 
 boost::asio::awaitable<CommandResult<kc::KubeConfig>> merge_kubeconfig(
     fs::path path, const kc::KubeConfig& rewritten, std::string context_name) {
-  auto temporary = write_merge_file(rewritten);
-  QCLI_CO_TRY(temporary);
-  MergeRun run = merge_run(*temporary, path);
+  auto merge = write_merge_file(rewritten);
+  QCLI_CO_TRY(merge);
+  MergeRun run = merge_run(merge->file, path);
   process::Streams streams = kCaptured;
   streams.output_limit = kKubeconfigLimit;
   streams.directory = run.directory.empty() ? nullptr : run.directory.c_str();
   std::vector<std::string> argv{"kubectl", "config", "view", "--flatten"};
   auto finished = co_await process::run_child(std::move(argv), streams, std::move(run.environment));
-  remove_temporary(*temporary);
+  remove_merge_file(*merge);
   if (!finished) {
     co_return std::unexpected(
         os_failure("Failed to execute kubectl. Is kubectl installed?", finished.error()));

@@ -14,9 +14,9 @@ namespace qcli::commands {
 
 // `kubectl config view --flatten` over KUBECONFIG="{temporary file}:{kubeconfig path}" (the
 // temporary file alone when the kubeconfig cannot be seen), so that the fetched entries win over
-// local ones of the same names and every other local entry stays. The temporary file, owner-only,
-// is removed afterwards. The result's current context is the context name. kubectl's output is
-// read on the worker pool.
+// local ones of the same names and every other local entry stays. The temporary file, owner-only
+// and alone in an owner-only directory of its own, is removed afterwards with its directory. The
+// result's current context is the context name. kubectl's output is read on the worker pool.
 boost::asio::awaitable<CommandResult<kubeconfig::KubeConfig>> merge_kubeconfig(
     std::filesystem::path path, const kubeconfig::KubeConfig& rewritten, std::string context_name);
 

@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <string>
 
 #include "base/try.h"
+#include "cli/commands/kubernetes/kubeconfig_files/random_name.h"
 #include "cli/process/unique_fd.h"
 #include "cli/term/cleanup_registry.h"
 
@@ -37,24 +36,6 @@ std::expected<void, OsError> fill(int fd, std::string_view text, mode_t mode, bo
   QCLI_TRY(write_whole(fd, text));
   if (flush && ::fsync(fd) != 0) return std::unexpected(OsError{errno});
   return {};
-}
-
-// Twelve letters and digits: 62^12, some 71 bits.
-std::expected<std::string, OsError> random_name_part() {
-  static constexpr std::string_view kAlphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[12];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(OsError{errno});
-    filled += static_cast<std::size_t>(got);
-  }
-  std::string part;
-  // 256 % 62 leaves a slight lean towards the first letters, of no use to anyone guessing.
-  for (const unsigned char byte : bytes) part += kAlphabet[byte % kAlphabet.size()];
-  return part;
 }
 
 }  // namespace

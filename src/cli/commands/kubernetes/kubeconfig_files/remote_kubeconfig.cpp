@@ -8,8 +8,10 @@
 #include "cli/commands/kubernetes/kubeconfig_files/child_failure.h"
 #include "cli/commands/kubernetes/kubeconfig_files/kubeconfig_limits.h"
 #include "cli/kubeconfig/kubeconfig_yaml.h"
+#include "cli/kubeconfig/local_references.h"
 #include "cli/process/child.h"
 #include "cli/process/ssh_arguments.h"
+#include "cli/term/terminal_text.h"
 
 namespace qcli::commands {
 
@@ -22,10 +24,18 @@ std::string kubeconfig_context_name(std::string_view cluster_name) {
 namespace {
 
 // A document without a cluster or a context would leave the current context naming nothing, and
-// every later kubectl command failing.
+// every later kubectl command failing. An entry naming a file or program would have kubectl read
+// the user's files (a relative name against the merge file's directory) or run the program, on the
+// cluster's word; kubeadm and k3s write inline data only.
 CommandResult<void> check_usable(const kc::KubeConfig& config) {
   if (config.clusters.empty()) return command_error("Remote kubeconfig has no cluster entry");
   if (config.contexts.empty()) return command_error("Remote kubeconfig has no context entry");
+  if (const auto reference = kc::first_local_reference(config)) {
+    return command_error(term::format("Remote kubeconfig {} '{}' has the key '{}', which names a "
+                                      "local file or program; only inline data is accepted",
+                                      reference->kind, reference->entry, reference->key)
+                             .bytes());
+  }
   return {};
 }
 
