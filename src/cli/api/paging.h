@@ -15,16 +15,21 @@
 #include "cli/api/errors.h"
 #include "cli/api/join.h"
 #include "cli/api/timing.h"
+#include "cli/util/visible_controls.h"
 
 namespace qcli::api {
 
 enum class Pages { All, FirstOnly };
 
+// The label holds the service's identifiers, which reach the terminal with the message: their
+// controls are made visible.
 inline CommandError repeated_cursor_error(std::string_view label) {
-  return CommandError(fmt::format(
-      "{}: the service sent a next_cursor it had already sent in this listing; the pages would "
-      "repeat without end",
-      label));
+  std::string message;
+  util::append_escaped(message, label);
+  message +=
+      ": the service sent a next_cursor it had already sent in this listing; the pages would "
+      "repeat without end";
+  return CommandError(std::move(message));
 }
 
 // `fetch_page(cursor)` starts the request of one page; `make_label()` names it for the record.

@@ -33,6 +33,8 @@
 
 #include <fmt/format.h>
 
+#include "cli/util/visible_controls.h"
+
 namespace qcli::term {
 
 // Text known when the program is compiled: a literal or a constant of our own. The constructors
@@ -47,11 +49,8 @@ class Literal {
   std::string_view text_;
 };
 
-// Whether `outside` may hold something to escape; false means it is shown byte for byte.
-bool may_need_escape(std::string_view outside);
-
-// Appends `outside` to `out` with its controls made visible (see the forms above).
-void append_escaped(std::string& out, std::string_view outside);
+using util::append_escaped;
+using util::may_need_escape;
 
 class TerminalText {
  public:
