@@ -130,8 +130,8 @@ def kubeadm_with(extra):
 
 
 @pytest.mark.parametrize("where, message", [
-    ("fetched", "Failed to parse remote kubeconfig as YAML"),
-    ("local", "Failed to parse local kubeconfig"),
+    ("fetched", "Remote kubeconfig is larger than 64 MiB once its aliases are expanded"),
+    ("local", "Local kubeconfig is larger than 64 MiB once its aliases are expanded"),
 ])
 @pytest.mark.parametrize("aliases", [flat_aliases, nested_aliases])
 def test_a_document_that_aliases_expand_beyond_the_limit_is_refused(site, where, message, aliases):

@@ -149,9 +149,10 @@ class DocumentBuilder {
     // No overflow: each subtree's bytes are within what the document expanded to so far.
     expanded_bytes_ += named.bytes;
     if (expanded_bytes_ > kMaxExpandedBytes) {
-      return fail(fmt::format("aliases expand the document beyond {} MiB (at {})",
-                              kMaxExpandedBytes / (1024 * 1024),
-                              describe_mark(mark_of(event.start_mark))));
+      return std::unexpected(YamlError{
+          fmt::format("aliases expand the document beyond {} MiB (at {})",
+                      kMaxExpandedBytes / (1024 * 1024), describe_mark(mark_of(event.start_mark))),
+          true});
     }
     attach(found->second);
     return {};

@@ -134,9 +134,12 @@ TEST(YamlDocument, BoundsTheBytesAliasesRepeat) {
     const std::string at_bound = expanding(c.uses, c.repeats, 0);
     auto read = read_yaml_document(at_bound);
     ASSERT_TRUE(read) << c.uses.back() << ": " << read.error().message;
-    EXPECT_EQ(error_of(expanding(c.uses, c.repeats, 1)),
+    auto refused = read_yaml_document(expanding(c.uses, c.repeats, 1));
+    ASSERT_FALSE(refused) << c.uses.back();
+    EXPECT_EQ(refused.error().message,
               fmt::format("aliases expand the document beyond 64 MiB (at {})", c.refused_at))
         << c.uses.back();
+    EXPECT_TRUE(refused.error().too_large) << c.uses.back();
   }
 }
 

@@ -148,7 +148,7 @@ CommandResult<LocalKubeconfig> read_local_kubeconfig(const fs::path& path) {
   auto config = kc::parse_kubeconfig_yaml(file->bytes, kc::NullLists::read_as_empty);
   if (!config) {
     return std::unexpected(
-        CommandError(config.error().message).context("Failed to parse local kubeconfig"));
+        yaml_refusal(config.error(), "Local kubeconfig", "Failed to parse local kubeconfig"));
   }
   local.bytes = std::move(file->bytes);
   local.status = file->status;

@@ -59,8 +59,8 @@ boost::asio::awaitable<CommandResult<kc::KubeConfig>> fetch_remote_kubeconfig(
   }
   auto config = kc::parse_kubeconfig_yaml(finished->output.text());
   if (!config) {
-    co_return std::unexpected(
-        CommandError(config.error().message).context("Failed to parse remote kubeconfig as YAML"));
+    co_return std::unexpected(yaml_refusal(config.error(), "Remote kubeconfig",
+                                           "Failed to parse remote kubeconfig as YAML"));
   }
   QCLI_CO_TRY(check_usable(*config));
   co_return std::move(*config);
