@@ -518,9 +518,14 @@ resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 from corva import _qcli""")
 
 
-def test_a_failing_write_leaves_the_old_file_whole(site):
-    """The file size limit lets the small merge file through but not the merged document; Python
-    ignores SIGXFSZ, so the write fails with EFBIG instead of ending the process."""
+@pytest.mark.parametrize("backup, message", [
+    (["--no-backup"], "Failed to write kubeconfig: File too large"),
+    ([], "Failed to create backup: File too large"),
+])
+def test_a_failing_write_leaves_the_old_file_whole(site, backup, message):
+    """The file size limit lets the small merge file through but not the merged document, nor the
+    backup of the old one; Python ignores SIGXFSZ, so the write fails with EFBIG instead of ending
+    the process."""
     users = "".join(f"- name: u{i}\n  user:\n    token: {'t' * 200}\n" for i in range(40))
     original = OTHER.replace("users:\n", "users:\n" + users)
     site.config.parent.mkdir()
@@ -528,13 +533,13 @@ def test_a_failing_write_leaves_the_old_file_whole(site):
     outcome = site.root / "outcome.json"
     env = site.env(QCLI_TEST_FSIZE=str(len(original) // 2), QCLI_TEST_OUTCOME=str(outcome))
     argv = json.dumps(["qcli", "k8s", "update-kubeconfig", "clust_train", "--skip-validation",
-                       "--no-backup"])
+                       *backup])
     done = subprocess.run([sys.executable, "-c", WRITE_WITH_FILE_LIMIT, argv], env=env,
                           capture_output=True, timeout=30)
     assert json.loads(outcome.read_text()) == {
-        "exception": "RuntimeError", "args": ["Failed to write kubeconfig: File too large"]}, done
+        "exception": "RuntimeError", "args": [message]}, done
     assert site.config.read_text() == original
-    assert site.leftovers() == []
+    assert (site.backups(), site.leftovers()) == ([], [])
 
 
 def test_kubectl_null_lists_for_empty_kinds_are_read_as_empty(site):

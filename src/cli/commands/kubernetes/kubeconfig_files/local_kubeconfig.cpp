@@ -180,7 +180,7 @@ CommandResult<fs::path> backup_kubeconfig(const fs::path& path, const LocalKubec
   // The name is foreseeable, so someone who may write in the directory could have put a link
   // there: a copy written through it would land wherever it points, with our rights.
   auto put = put_in_place(backup, local.bytes.value_or(""), kept_access(local), false);
-  if (!put) return std::unexpected(os_failure("Failed to create backup", put.error()));
+  if (!put) return std::unexpected(failure_with_reason("Failed to create backup", put.error()));
   return backup;
 }
 
