@@ -542,6 +542,21 @@ def test_a_failing_write_leaves_the_old_file_whole(site, backup, message):
     assert (site.backups(), site.leftovers()) == ([], [])
 
 
+# TMPDIR as the user's shell may hold it: relative to where the command starts (kubectl starts in
+# the kubeconfig's directory), or with a ":" that KUBECONFIG would split.
+@pytest.mark.parametrize("tmpdir", ["scratch", "{root}/scratch:b"])
+def test_the_merge_file_reaches_kubectl_whatever_tmpdir_holds(site, tmpdir):
+    site.config.parent.mkdir()
+    site.config.write_text(OTHER)
+    tmpdir = tmpdir.format(root=site.root)
+    (site.root / tmpdir).mkdir()
+    out = run_qcli(["qcli", "k8s", "update-kubeconfig", "clust_train", "--skip-validation"],
+                   env=site.env(TMPDIR=tmpdir), prefix=["env", "-C", str(site.root)])
+    assert (out.status, out.exception) == (0, None), out
+    assert names(view(site.config), "contexts") == ["other", CONTEXT]
+    assert site.leftovers() == []
+
+
 def test_kubectl_null_lists_for_empty_kinds_are_read_as_empty(site):
     """A fetched document without users: kubectl prints "users: null"."""
     site.plan = {TARGET: {"stdout": remote_kubeconfig().split("users:")[0]}}

@@ -26,10 +26,14 @@ namespace kc = kubeconfig;
 
 constexpr process::Streams kCaptured{process::Input::Empty};
 
-// kubectl splits KUBECONFIG at every ":", so no path in it may hold one.
+// kubectl splits KUBECONFIG at every ":", so no path in it may hold one. kubectl starts in the
+// kubeconfig's directory, not ours, so a relative TMPDIR is made absolute here: given as it is,
+// it would name a file kubectl does not find, and the merge would quietly leave out the fetched
+// entries.
 fs::path temporary_directory() {
   std::error_code error;
   fs::path directory = fs::temp_directory_path(error);
+  if (!error) directory = fs::absolute(directory, error);
   if (error || directory.string().find(':') != std::string::npos) return "/tmp";
   return directory;
 }
