@@ -1,5 +1,5 @@
 """A printed line pasted into bash, dash and zsh as a person would paste it: each shell interactive,
-reading the line, with `ssh` and `kubectl` defined as functions that only record the words they were
+reading the line, with `ssh`, `kubectl` and `qcli` defined as functions that only record the words they were
 given. The line runs in an empty directory, so that a word the shell ran as code (a `touch x` in it)
 leaves a file there."""
 
@@ -17,12 +17,13 @@ SHELLS = {
 
 RECORDERS = """ssh() { printf '%s\\0' ssh "$@" > "$PASTED_WORDS"; }
 kubectl() { printf '%s\\0' kubectl "$@" > "$PASTED_WORDS"; }
+qcli() { printf '%s\\0' qcli "$@" > "$PASTED_WORDS"; }
 """
 
 
 def pasted(shell, line, root):
-    """The words `ssh` or `kubectl` received when `line` was pasted into `shell` (None when neither
-    ran), and the files the line left in its working directory."""
+    """The words `ssh`, `kubectl` or `qcli` received when `line` was pasted into `shell` (None when
+    none ran), and the files the line left in its working directory."""
     root.mkdir(parents=True)
     cwd, home, record = root / "cwd", root / "home", root / "words"
     cwd.mkdir()

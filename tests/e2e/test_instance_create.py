@@ -10,6 +10,7 @@ import pexpect
 import pytest
 
 from conftest import HOST, clean_env, run_qcli
+from pasted_lines import SHELLS, pasted_everywhere
 from records import instance
 
 pytest_plugins = ["fake_service.pytest_plugin"]
@@ -299,6 +300,29 @@ def test_wait_ends_once_a_fake_that_starts_bids_has_started_them(fake_service_fa
     assert out.stdout.decode().endswith(
         "Allocated | Instances: 2/2\n\nAll 2 instance(s) are now running!\n"
         "Use 'qcli ssh pair' to connect.\n")
+
+
+# Bid names that a shell would run, expand or split in the hints' commands; how the hints show them.
+@pytest.mark.parametrize("name, shown", [
+    ("pair", "pair"),
+    ("x;touch${IFS}y", "'x;touch${IFS}y'"),
+    ("$(touch y)", "'$(touch y)'"),
+    ("it's *", "'it'\\''s *'"),
+    ("=ls", "'=ls'"),
+])
+@pytest.mark.parametrize("wait", [False, True])
+def test_the_hints_name_the_bid_as_one_word_to_every_shell(fake_service_factory, home, tmp_path,
+                                                           name, shown, wait):
+    fake = fake_service_factory(fixture=fixture(), start_bids_after=0)
+    out = create(fake, home, "-i", "it_a100x8", "-r", "us-central1-a", "-m", "5", "-n", name,
+                 *(["--wait"] if wait else []))
+    assert (out.status, out.exception) == (0, None), out
+    hints = [(f"qcli instance info {shown}", ["qcli", "instance", "info", name]),
+             (f"qcli ssh {shown}", ["qcli", "ssh", name])][1 if wait else 0:]
+    assert re.findall(r"Use '(qcli [^\n]*)' to", out.stdout.decode()) == [c for c, _ in hints]
+    for i, (command, words) in enumerate(hints):
+        pastes = pasted_everywhere(command, tmp_path / str(i))
+        assert pastes == {shell: (words, []) for shell in SHELLS}
 
 
 def test_wait_over_a_terminated_bid_fails(fake_service_factory, home):

@@ -1,7 +1,7 @@
 #pragma once
 // An argument vector written as one line that bash, dash and zsh read back as the same vector:
 // every line printed for the user to paste (the `--show` lines, the closing hint of the kubeconfig
-// update) is made here.
+// update, the bid's "Use 'qcli ssh NAME'" hints) is made here.
 
 #include <string>
 #include <string_view>

@@ -4,6 +4,7 @@
 
 #include "base/try.h"
 #include "cli/api/access.h"
+#include "cli/process/shell_line.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/status_line.h"
 #include "cli/wait/timed_waits.h"
@@ -36,9 +37,10 @@ term::TerminalText instances_status(models::BidStatus status, InstanceCounts cou
   return term::format("{} | Instances: {}/{}", word, counts.ready, expected);
 }
 
+// The command is pasted: the name is one word to the shell, whatever the bid is called.
 term::TerminalText running_message(std::int32_t ready, const std::string& bid_name) {
   return term::format("\n\nAll {} instance(s) are now running!\nUse 'qcli ssh {}' to connect.\n",
-                      ready, bid_name);
+                      ready, process::shell_word(bid_name));
 }
 
 struct BidState {

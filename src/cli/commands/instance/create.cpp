@@ -18,6 +18,7 @@
 #include "cli/lookup/cluster_lookup.h"
 #include "cli/lookup/project_lookup.h"
 #include "cli/output/bid_output.h"
+#include "cli/process/shell_line.h"
 #include "cli/term/stdio.h"
 #include "cli/wait/waits.h"
 
@@ -126,10 +127,11 @@ api::Task<void> follow_created_bid(const client::ApiSettings& settings,
                                    const models::BidModel& bid) {
   QCLI_CO_TRY(term::write_stdout(output::created_bid_text(bid)));
   if (!args.wait && !args.watch) {
+    // Commands to paste: the name is one word to the shell, whatever the bid is called.
     co_return term::write_stdout(
         term::format("Use 'qcli instance info {0}' to check status.\nUse 'qcli ssh {0}' to connect "
                      "once running.\n",
-                     bid.name));
+                     process::shell_word(bid.name)));
   }
   auto terminated =
       co_await wait::wait_for_instances(settings, bid.fid, bid.name, args.num_instances);
